@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -43,6 +44,13 @@ struct Costs {
     static constexpr double gradientValueBytes = 8;
     // A pixel of a picture, sampled through its transform: 5.4 ns (300 pictures over the frame).
     static constexpr double picturePixel = 7e-9;
+    // Drawn in perspective (through a layer turned about the x or y axis), a gradient's or a
+    // picture's pixel is found by dividing its place by its depth, in floating point: 1.3-1.8 times
+    // as long linear, 2.7-2.8 times radial, 1.6 times a picture (300 layers over the frame turned
+    // by 1 degree, against the same unturned, in the same run).
+    static constexpr double perspectiveLinearGradient = 2;
+    static constexpr double perspectiveRadialGradient = 3;
+    static constexpr double perspectivePicture = 2;
     // A pixel of an outline: its cells are rasterised one by one (a zigzag path of 20,000 points
     // across the frame: 3.4 ns a pixel of outline).
     static constexpr double outlinePixel = 4e-9;
@@ -124,6 +132,7 @@ struct Piece {
     const Json* to;
     double low;
     double high;
+    const Json* key = nullptr;  // the keyframe it runs in, if any
 };
 
 // Returns how far the easing of keyframe `key` may carry its progress: the curve runs through 0
@@ -169,11 +178,11 @@ std::vector<Piece> piecesOf(const Json* property) {
         if (!end) end = &zeroValue();
         const Json* hold = field(key, "h");
         if (hold && hold->is_number() && hold->get<double>() != 0) {
-            pieces.push_back({start, start, 0, 0});
+            pieces.push_back({start, start, 0, 0, &key});
             continue;
         }
         const auto [low, high] = easingRange(key);
-        pieces.push_back({start, end, low, high});
+        pieces.push_back({start, end, low, high, &key});
     }
     return pieces;
 }
@@ -267,20 +276,114 @@ ScaleRange scaleRange(const Json* property) {
     return range;
 }
 
-// Returns how far a transform (a layer's "ks" or a group's "tr") may stretch what it draws. A turn
-// and a move change no length; a scale changes lengths by its coordinates; a turn about the x or y
-// axis projects, which no bound holds.
-VectorAnimationStretch transformStretch(const Json* transform) {
-    if (!transform) return {};
-    if (!transform->is_object()) return {unbounded, unbounded};
-    for (const char* axis : {"rx", "ry"}) {
-        if (const Json* turn = field(*transform, axis)) {
-            const auto [low, high] = scalarRange(turn, 0);
-            if (low != 0 || high != 0) return {unbounded, unbounded};
+// Returns the farthest a point property (a position or an anchor) lies from the origin over every
+// frame: each keyframe's ends as its easing carries them and, for a position moving along a curve,
+// the curve's control points (its keyframe's "to" and "ti" from its ends), within whose hull the
+// renderer keeps it. 0 when absent, as the renderer reads it.
+double pointReach(const Json* property) {
+    const auto length = [](std::array<double, 2> point) { return finiteOr(std::hypot(point[0], point[1]), unbounded); };
+    double reach = 0;
+    for (const auto& piece : piecesOf(property)) {
+        const auto ends = pointEnds(piece);
+        reach = std::max({reach, length(ends[0]), length(ends[1])});
+        if (!piece.key) continue;
+        const Json* out = field(*piece.key, "to");
+        const Json* in = field(*piece.key, "ti");
+        if (out) reach = std::max(reach, length(pointOf(*piece.from)) + length(pointOf(*out)));
+        if (in) reach = std::max(reach, length(pointOf(*piece.to)) + length(pointOf(*in)));
+    }
+    return reach;
+}
+
+// How far a turn about the x or y axis may go over every frame: the most |sin| and the least |cos|
+// of its angle.
+struct Tilt {
+    double sine = 0;
+    double cosine = 1;
+};
+
+Tilt tiltOf(const Json* turn) {
+    const auto [low, high] = scalarRange(turn, 0);
+    // Far turns (and a range of half a turn or more) reach an angle of 90 + 180k degrees.
+    constexpr double far = 1e6;
+    if (!(low >= -far && high <= far) || high - low >= 180) return {1, 0};
+    const bool square = 90 + 180 * std::ceil((low - 90) / 180) <= high;
+    if (square) return {1, 0};
+    const double a = low * std::numbers::pi / 180;
+    const double b = high * std::numbers::pi / 180;
+    return {std::max(std::fabs(std::sin(a)), std::fabs(std::sin(b))),
+            std::min(std::fabs(std::cos(a)), std::fabs(std::cos(b)))};
+}
+
+// What a transform (a layer's "ks", a group's "tr") does to what it draws over every frame: its
+// scale, how far from the origin its position and anchor lie, and a layer's turn about the x and
+// y axes. A turn about the z axis changes no length.
+struct TransformRange {
+    ScaleRange scale;
+    double position = 0;
+    double anchor = 0;
+    bool tilted = false;
+    Tilt tilt;             // of both axes: √(sin² rx + sin² ry) and the least |cos|
+    bool unknown = false;  // weighed without bound
+};
+
+TransformRange transformRange(const Json* transform, bool ofLayer) {
+    TransformRange range;
+    if (!transform) return range;
+    if (!transform->is_object()) return {.unknown = true};
+    const Json* turns[] = {field(*transform, "rx"), field(*transform, "ry")};
+    for (const Json* turn : turns) {
+        if (!turn) continue;
+        const auto [low, high] = scalarRange(turn, 0);
+        if (low == 0 && high == 0) continue;
+        // The renderer refuses an animation whose group turns about the x or y axis.
+        if (!ofLayer) return {.unknown = true};
+        range.tilted = true;
+    }
+    if (range.tilted) {
+        const Tilt x = tiltOf(turns[0]);
+        const Tilt y = tiltOf(turns[1]);
+        range.tilt = {std::hypot(x.sine, y.sine), std::min(x.cosine, y.cosine)};
+    }
+    range.scale = scaleRange(field(*transform, "s"));
+    range.anchor = pointReach(field(*transform, "a"));
+    if (const Json* position = field(*transform, "p")) {
+        range.position = pointReach(position);
+        // A position given as two numbers apart.
+        if (const Json *x = field(*position, "x"), *y = field(*position, "y"); x || y) {
+            range.position = std::max(range.position,
+                                      finiteOr(std::hypot(largestMagnitude(x, 0), largestMagnitude(y, 0)), unbounded));
         }
     }
-    const ScaleRange scale = scaleRange(field(*transform, "s"));
-    return {scale.largest, scale.aspect};
+    return range;
+}
+
+// What a transform does to what it draws, all of which lies within `reach` of its origin.
+struct Placed {
+    VectorAnimationStretch stretch;
+    double reach = 0;  // how far from the origin of the units it draws into it may then lie
+};
+
+// The renderer turns a layer about the x and y axes in perspective, seen from 1,024 units away: a
+// point (x, y), taken from the anchor and scaled, is drawn at (x cos ry, y cos rx) divided by its
+// depth w = 1 − (x sin ry + y sin rx) / 1024, then turned about z and moved to the position. Where
+// every point lies within q of the anchor, the depth strays from 1 by at most d = q k, where
+// k = √(sin² rx + sin² ry) / 1024: a length grows at most 1 / (1 − d)² times (the largest stretch
+// of the drawing's derivative there) and keeps at least |cos| / ((1 + d)(1 + 2d)) of itself, the
+// least |cos| of the two turns. A layer whose drawing may reach the eye's depth (d ≥ 1) is drawn
+// without bound.
+Placed placed(const TransformRange& range, double reach) {
+    if (range.unknown) return {{unbounded, unbounded, true}, unbounded};
+    const double scale = range.scale.largest;
+    const double fromAnchor = scale == 0 ? 0.0 : finiteOr(scale * (reach + range.anchor), unbounded);
+    if (!range.tilted) return {{scale, range.scale.aspect}, finiteOr(range.position + fromAnchor, unbounded)};
+    const double stray = fromAnchor * range.tilt.sine / 1024;
+    if (!(stray < 1)) return {{unbounded, unbounded, true}, unbounded};
+    const double nearest = 1 - stray;
+    const double norm = scale / (nearest * nearest);
+    const double kept = range.tilt.cosine / ((1 + stray) * (1 + 2 * stray));
+    const double aspect = kept > 0 ? finiteOr(range.scale.aspect / (nearest * nearest) / kept, unbounded) : unbounded;
+    return {{norm, aspect, range.tilt.sine > 0}, finiteOr(range.position + fromAnchor / nearest, unbounded)};
 }
 
 VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
@@ -288,7 +391,7 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
         if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
         return a * b;
     };
-    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect)};
+    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect), inner.perspective || outer.perspective};
 }
 
 // The paths a paint paints, in the units of the group it is in.
@@ -298,8 +401,11 @@ struct Paths {
     double extents = 0;  // the sum of their bounding boxes' widths and heights
     double count = 0;
     double vertices = 0;
+    double reach = 0;  // how far from the group's origin any of their points lies
 
-    void add(const Paths& other, double norm) {
+    // Adds `other`, drawn stretched by `norm`, its points then within `otherReach` of the origin.
+    void add(const Paths& other, double norm, double otherReach) {
+        reach = std::max(reach, otherReach);
         const auto scaled = [norm](double value, double power) {
             if (value == 0) return 0.0;
             return power == 2 ? value * norm * norm : value * norm;
@@ -312,13 +418,19 @@ struct Paths {
     }
 };
 
-Paths box(double width, double height, double vertices) {
+// A box of `width` × `height` whose centre lies within `centre` of the origin.
+Paths box(double width, double height, double vertices, double centre) {
     width = std::fabs(width);
     height = std::fabs(height);
-    return {width * height, 2 * (width + height), width + height, 1, vertices};
+    return {.area = width * height,
+            .outline = 2 * (width + height),
+            .extents = width + height,
+            .count = 1,
+            .vertices = vertices,
+            .reach = finiteOr(centre + std::hypot(width, height) / 2, unbounded)};
 }
 
-// Returns the box a size property (a rectangle's or an ellipse's "s") may reach.
+// Returns the box a size property (a rectangle's or an ellipse's "s") may reach, about its "p".
 Paths sizedPath(const Json& item, double vertices) {
     double width = 0;
     double height = 0;
@@ -328,7 +440,7 @@ Paths sizedPath(const Json& item, double vertices) {
             height = std::max(height, std::fabs(finiteOr(end[1], unbounded)));
         }
     }
-    return box(width, height, vertices);
+    return box(width, height, vertices, pointReach(field(item, "p")));
 }
 
 // Returns the extents, control polygon length and points of one path value ({"v", "i", "o"}).
@@ -346,8 +458,10 @@ Paths pathValue(const Json& value) {
     };
     double left = unbounded, right = -unbounded, top = unbounded, bottom = -unbounded;
     double outline = 0;
+    double farthest = 0;
     std::array<double, 2> previous{};
     const auto reach = [&](std::array<double, 2> point) {
+        farthest = std::max(farthest, std::hypot(point[0], point[1]));
         left = std::min(left, point[0]);
         right = std::max(right, point[0]);
         top = std::min(top, point[1]);
@@ -374,7 +488,12 @@ Paths pathValue(const Json& value) {
     if (count == 0) return {};
     const double width = finiteOr(right - left, unbounded);
     const double height = finiteOr(bottom - top, unbounded);
-    return {width * height, finiteOr(outline, unbounded), width + height, 1, 3.0 * static_cast<double>(count) + 1};
+    return {.area = width * height,
+            .outline = finiteOr(outline, unbounded),
+            .extents = width + height,
+            .count = 1,
+            .vertices = 3.0 * static_cast<double>(count) + 1,
+            .reach = finiteOr(farthest, unbounded)};
 }
 
 // Returns the most a path property (a path item's "ks", a mask's "pt") may reach over its
@@ -389,6 +508,8 @@ Paths freePath(const Json* property) {
                                           std::fabs(1 - piece.high) + std::fabs(piece.high));
         const double width = overshoot * std::max(from.extents, to.extents);
         const double outline = overshoot * std::max(from.outline, to.outline);
+        // A point between two keyframes' points lies within the overshoot times the farther's reach.
+        most.reach = std::max(most.reach, finiteOr(overshoot * std::max(from.reach, to.reach), unbounded));
         most.area = std::max(most.area, width * width / 4 * 2);
         most.extents = std::max(most.extents, width);
         most.outline = std::max(most.outline, outline);
@@ -405,7 +526,12 @@ Paths starPath(const Json& item, double maximumCount) {
     const double roundness = (largestMagnitude(field(item, "os"), 0) + largestMagnitude(field(item, "is"), 0)) / 100;
     const double points = std::min(std::ceil(largestMagnitude(field(item, "pt"), 0)), maximumCount);
     const double reach = 2 * radius * (1 + roundness);
-    return {reach * reach, 2 * points * reach, 2 * reach, 1, 6 * points + 2};
+    return {.area = reach * reach,
+            .outline = 2 * points * reach,
+            .extents = 2 * reach,
+            .count = 1,
+            .vertices = 6 * points + 2,
+            .reach = finiteOr(pointReach(field(item, "p")) + reach / 2, unbounded)};
 }
 
 class Builder {
@@ -426,30 +552,31 @@ public:
             if (name == "gr") {
                 // The renderer takes a group's last item as its transform when it is one; any of
                 // them may be.
+                std::vector<TransformRange> transforms;
                 VectorAnimationStretch own{0, 1};
-                bool transformed = false;
-                if (const Json* children = field(item, "it"); children && children->is_array()) {
+                const Json* children = field(item, "it");
+                if (children && children->is_array()) {
                     for (const auto& child : *children) {
                         const Json* childType = field(child, "ty");
                         if (childType && childType->is_string() && childType->get_ref<const std::string&>() == "tr") {
-                            const auto stretch = transformStretch(&child);
+                            transforms.push_back(transformRange(&child, false));
+                            const auto stretch = placed(transforms.back(), 0).stretch;
                             own = {std::max(own.norm, stretch.norm), std::max(own.aspect, stretch.aspect)};
-                            transformed = true;
                         }
                     }
                 }
-                if (!transformed) own = {};
-                const Json* children = field(item, "it");
+                if (transforms.empty()) own = {};
                 const Paths inner = children ? this->items(*children, combine(own, toLayer)) : Paths{};
-                paths.add(inner, own.norm);
-            } else if (name == "rc") {
-                paths.add(sizedPath(item, 9), 1);
-            } else if (name == "el") {
-                paths.add(sizedPath(item, 13), 1);
-            } else if (name == "sh") {
-                paths.add(freePath(field(item, "ks")), 1);
-            } else if (name == "sr") {
-                paths.add(starPath(item, maximumCopies), 1);
+                double reach = transforms.empty() ? inner.reach : 0;
+                for (const auto& transform : transforms) reach = std::max(reach, placed(transform, inner.reach).reach);
+                paths.add(inner, own.norm, reach);
+            } else if (name == "rc" || name == "el" || name == "sh" || name == "sr") {
+                Paths path;
+                if (name == "rc") path = sizedPath(item, 9);
+                if (name == "el") path = sizedPath(item, 13);
+                if (name == "sh") path = freePath(field(item, "ks"));
+                if (name == "sr") path = starPath(item, maximumCopies);
+                paths.add(path, 1, path.reach);
             } else if (name == "fl" || name == "gf") {
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, 0, std::nullopt));
                 added.span = scaledBy(paths.extents, toLayer.norm);
@@ -459,6 +586,9 @@ public:
                 // The miter limit is a plain number.
                 const Json* limit = field(item, "ml");
                 const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
+                // The renderer scales the stroke's width (and dashes) by how its group's transform
+                // stretches the diagonal from (0, 0) to (√2, √2): those points are drawn too.
+                paths.reach = std::max(paths.reach, 2.0);
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
                 // Each point of the stroke's outline lies within half its width times the miter limit
                 // (or √2, a square cap's corner) of the path or, at an inner corner between two lines,
@@ -554,6 +684,9 @@ private:
         const auto [offsetLow, offsetHigh] = scalarRange(field(repeater, "o"), 0);
         const Json* transform = field(repeater, "tr");
         const ScaleRange scale = scaleRange(transform ? field(*transform, "s") : nullptr);
+        // Copy k is drawn at k times the position, turned and scaled about the anchor.
+        const double position = transform ? pointReach(field(*transform, "p")) : 0;
+        const double anchor = transform ? pointReach(field(*transform, "a")) : 0;
         const std::size_t end = paints_.size();
         const std::vector<Model::Paint> prefix(paints_.begin() + static_cast<std::ptrdiff_t>(begin),
                                                paints_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -561,7 +694,10 @@ private:
         Paths repeated;
         for (double copy = 0; copy < copies; ++copy) {
             const VectorAnimationStretch stretch = copyStretch(scale, offsetLow + copy, offsetHigh + copy);
-            repeated.add(paths, stretch.norm);
+            const double multiplier = std::max(std::fabs(offsetLow + copy), std::fabs(offsetHigh + copy));
+            const double anchored = paths.reach + anchor;
+            const double reach = position * multiplier + anchor + (anchored == 0 ? 0 : stretch.norm * anchored);
+            repeated.add(paths, stretch.norm, finiteOr(reach, unbounded));
             for (const auto& paint : prefix) {
                 if (paints_.size() >= maximumPaints) {
                     overflow_ = true;
@@ -604,17 +740,17 @@ private:
     std::vector<Model::Paint>& paints_;
 };
 
-// The time the renderer spends on a pixel a paint of `brush` covers.
-double pixelSeconds(Model::Paint::Brush brush) {
+// The time the renderer spends on a pixel a paint of `brush` covers, drawn in perspective or not.
+double pixelSeconds(Model::Paint::Brush brush, bool perspective) {
     switch (brush) {
         case Model::Paint::Brush::colour:
             return Costs::paintPixel;
         case Model::Paint::Brush::linearGradient:
-            return Costs::linearGradientPixel;
+            return Costs::linearGradientPixel * (perspective ? Costs::perspectiveLinearGradient : 1);
         case Model::Paint::Brush::radialGradient:
-            return Costs::radialGradientPixel;
+            return Costs::radialGradientPixel * (perspective ? Costs::perspectiveRadialGradient : 1);
     }
-    return Costs::radialGradientPixel;
+    return Costs::radialGradientPixel * Costs::perspectiveRadialGradient;
 }
 
 double integerFrame(const Json* value, double fallback, bool rounded) {
@@ -624,24 +760,119 @@ double integerFrame(const Json* value, double fallback, bool rounded) {
     return rounded ? std::round(number) : std::trunc(number);
 }
 
-VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
-    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect)};
+// A layer as its transform places what it draws: its index and its parent's, how far from its
+// origin what it draws lies (its own drawing, then its children's too), and what its transform
+// then does to it.
+struct Placement {
+    TransformRange transform;
+    double index = std::nan("");
+    double parent = std::nan("");
+    double reach = 0;
+    VectorAnimationStretch own;
+};
+
+// Returns every composition, each after those its precompositions show. In a cycle of
+// precompositions (which the reading refuses) the one that closes it is taken as unknown.
+std::vector<std::size_t> compositionsShownFirst(const std::vector<Model::Composition>& compositions) {
+    enum class State : std::uint8_t { unseen, open, done };
+    std::vector<State> states(compositions.size(), State::unseen);
+    std::vector<std::size_t> order;
+    struct Step {
+        std::size_t composition;
+        std::size_t next = 0;  // the next of its layers to follow
+    };
+    std::vector<Step> pending;
+    for (std::size_t root = 0; root < compositions.size(); ++root) {
+        if (states[root] != State::unseen) continue;
+        states[root] = State::open;
+        pending.push_back({root});
+        while (!pending.empty()) {
+            const std::size_t composition = pending.back().composition;
+            const auto& layers = compositions[composition].layers;
+            if (pending.back().next < layers.size()) {
+                const Model::Layer& layer = layers[pending.back().next++];
+                if (layer.kind == Model::Layer::Kind::precomposition && states[layer.shows] == State::unseen) {
+                    states[layer.shows] = State::open;
+                    pending.push_back({layer.shows});
+                }
+                continue;
+            }
+            states[composition] = State::done;
+            order.push_back(composition);
+            pending.pop_back();
+        }
+    }
+    return order;
 }
 
-// Returns each layer's transform (`own`) followed by its parent's, and so on up. The renderer finds
-// a parent by its index: where several layers hold it, any may be the one, so each step takes the
+// The layers holding each index, by which the renderer finds a layer's parent.
+std::map<double, std::vector<std::size_t>> holdersOf(const std::vector<Placement>& layers) {
+    std::map<double, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (isFinite(layers[i].index)) holders[layers[i].index].push_back(i);
+    }
+    return holders;
+}
+
+// Places the layers of one composition, children first: a layer's reach grows by what each layer
+// naming its index as parent places, and its own stretch follows from it. Returns how far from the
+// composition's origin its layers draw: what the layers without a parent there place; without
+// bound where parents form a cycle.
+double placeLayers(std::vector<Placement>& layers) {
+    const auto holders = holdersOf(layers);
+    std::map<double, std::size_t> waiting;   // per index: the children not yet placed
+    std::map<double, double> childrenReach;  // per index: the farthest its children place
+    for (const auto& layer : layers) {
+        if (isFinite(layer.parent)) ++waiting[layer.parent];
+    }
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!isFinite(layers[i].index) || !waiting.contains(layers[i].index)) ready.push_back(i);
+    }
+    std::vector<bool> done(layers.size(), false);
+    std::size_t placedLayers = 0;
+    double reach = 0;
+    while (!ready.empty()) {
+        Placement& layer = layers[ready.back()];
+        done[ready.back()] = true;
+        ready.pop_back();
+        ++placedLayers;
+        if (const auto children = childrenReach.find(layer.index); children != childrenReach.end()) {
+            layer.reach = std::max(layer.reach, children->second);
+        }
+        const Placed drawn = placed(layer.transform, layer.reach);
+        layer.own = drawn.stretch;
+        const auto parents = isFinite(layer.parent) ? holders.find(layer.parent) : holders.end();
+        if (parents == holders.end()) {
+            reach = std::max(reach, drawn.reach);
+            continue;
+        }
+        double& placedByChildren = childrenReach[layer.parent];
+        placedByChildren = std::max(placedByChildren, drawn.reach);
+        if (--waiting[layer.parent] == 0) ready.insert(ready.end(), parents->second.begin(), parents->second.end());
+    }
+    if (placedLayers == layers.size()) return reach;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!done[i]) layers[i].own = placed(layers[i].transform, unbounded).stretch;
+    }
+    return unbounded;
+}
+
+VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
+    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective};
+}
+
+// Returns each layer's transform followed by its parent's, and so on up. The renderer finds a
+// parent by its index: where several layers hold it, any may be the one, so each step takes the
 // most any of them stretches; a chain that never ends has no bound. What the layers holding an
 // index stretch is found once, so that layers sharing parents cost no more than their number.
-std::vector<VectorAnimationStretch> chainLayers(const std::vector<VectorAnimationStretch>& own,
-                                                const std::vector<double>& index, const std::vector<double>& parent) {
-    std::map<double, std::vector<std::size_t>> holders;
-    for (std::size_t i = 0; i < index.size(); ++i) {
-        if (isFinite(index[i])) holders[index[i]].push_back(i);
-    }
+std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& layers) {
+    const auto holders = holdersOf(layers);
     const auto parentOf = [&](std::size_t i) {
-        return isFinite(parent[i]) && holders.contains(parent[i]) ? parent[i] : std::nan("");
+        const double parent = layers[i].parent;
+        return isFinite(parent) && holders.contains(parent) ? parent : std::nan("");
     };
-    constexpr VectorAnimationStretch endless{unbounded, unbounded};
+    constexpr VectorAnimationStretch endless{unbounded, unbounded, true};
     // Per index: whether it is still being found (on a cycle when met again), and the most the
     // chains of the layers holding it stretch.
     std::map<double, std::pair<bool, VectorAnimationStretch>> above;
@@ -651,10 +882,10 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<VectorAnimatio
         VectorAnimationStretch most{0, 1};
     };
     std::vector<Step> pending;
-    for (const auto& [first, held] : holders) {
-        if (above.contains(first)) continue;
-        above[first] = {true, {}};
-        pending.push_back({first});
+    for (const auto& [index, held] : holders) {
+        if (above.contains(index)) continue;
+        above[index] = {true, {}};
+        pending.push_back({index});
         while (!pending.empty()) {
             Step& step = pending.back();
             const auto& holding = holders.at(step.index);
@@ -664,7 +895,7 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<VectorAnimatio
                 continue;
             }
             const std::size_t j = holding[step.next];
-            VectorAnimationStretch chain = own[j];
+            VectorAnimationStretch chain = layers[j].own;
             if (const double up = parentOf(j); isFinite(up)) {
                 const auto found = above.find(up);
                 if (found == above.end()) {
@@ -678,10 +909,10 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<VectorAnimatio
             ++step.next;
         }
     }
-    std::vector<VectorAnimationStretch> chains(own.size());
-    for (std::size_t i = 0; i < own.size(); ++i) {
+    std::vector<VectorAnimationStretch> chains(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
         const double up = parentOf(i);
-        chains[i] = isFinite(up) ? combine(own[i], above.at(up).second) : own[i];
+        chains[i] = isFinite(up) ? combine(layers[i].own, above.at(up).second) : layers[i].own;
     }
     return chains;
 }
@@ -722,20 +953,23 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
     model.compositions_.resize(lists.size());
 
     Builder builder(model.paints_);
+    // What each layer's transform is and where it draws, read once; its stretch, which a turn about
+    // the x or y axis makes depend on where what it draws lies, is found once every composition's
+    // reach is known.
+    std::vector<std::vector<Placement>> placements(lists.size());
     for (std::size_t c = 0; c < lists.size(); ++c) {
         if (!lists[c] || !lists[c]->is_array()) continue;
         const Json& list = *lists[c];
         auto& layers = model.compositions_[c].layers;
         layers.resize(list.size());
-        std::vector<VectorAnimationStretch> own(list.size());
-        std::vector<double> index(list.size(), std::nan(""));
-        std::vector<double> parent(list.size(), std::nan(""));
+        placements[c].resize(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& json = list[i];
             Layer& layer = layers[i];
-            own[i] = transformStretch(field(json, "ks"));
-            if (const Json* ind = field(json, "ind")) index[i] = scalarOf(*ind);
-            if (const Json* up = field(json, "parent")) parent[i] = scalarOf(*up);
+            Placement& placement = placements[c][i];
+            placement.transform = transformRange(field(json, "ks"), true);
+            if (const Json* ind = field(json, "ind")) placement.index = scalarOf(*ind);
+            if (const Json* up = field(json, "parent")) placement.parent = scalarOf(*up);
             const double stretch = field(json, "sr") ? scalarOf(*field(json, "sr")) : 1;
             layer.stretch = stretch;
             const double in = integerFrame(field(json, "ip"), -unbounded, true);
@@ -767,8 +1001,11 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
             layer.matte = matte && !(matte->is_number() && matte->get<double>() == 0);
             if (const Json* masks = field(json, "masksProperties"); masks && masks->is_array()) {
                 layer.masks = static_cast<std::uint32_t>(std::min<std::size_t>(masks->size(), UINT32_MAX));
-                for (const auto& mask : *masks)
-                    layer.maskSpan = std::max(layer.maskSpan, freePath(field(mask, "pt")).extents);
+                for (const auto& mask : *masks) {
+                    const Paths path = freePath(field(mask, "pt"));
+                    layer.maskSpan = std::max(layer.maskSpan, path.extents);
+                    placement.reach = std::max(placement.reach, path.reach);
+                }
             }
             const Json* hidden = field(json, "hd");
             if (hidden && hidden->is_boolean() && hidden->get<bool>()) continue;  // drawn as nothing
@@ -787,34 +1024,59 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 };
                 return side(width) * side(height);
             };
+            // A rectangle from the origin to (width, height).
+            const auto reachOf = [](double width, double height) {
+                return finiteOr(std::hypot(width, height), unbounded);
+            };
             if (kind == 0 && refers) {
                 const auto shown = compositionById.find(referenced);
                 if (shown == compositionById.end()) continue;
                 layer.kind = Layer::Kind::precomposition;
                 layer.shows = shown->second;
                 layer.outline = 2 * (size(json, "w", "") + size(json, "", "h"));
+                placement.reach = std::max(placement.reach, reachOf(size(json, "w", ""), size(json, "", "h")));
             } else if (kind == 1) {
                 layer.kind = Layer::Kind::solid;
                 layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
-                layer.outline = 2 * (std::max(size(json, "sw", ""), size(json, "w", "")) +
-                                     std::max(size(json, "", "sh"), size(json, "", "h")));
+                const double width = std::max(size(json, "sw", ""), size(json, "w", ""));
+                const double height = std::max(size(json, "", "sh"), size(json, "", "h"));
+                layer.outline = 2 * (width + height);
+                placement.reach = std::max(placement.reach, reachOf(width, height));
             } else if (kind == 2 && refers) {
                 const auto picture = pictureById.find(referenced);
                 if (picture == pictureById.end()) continue;
                 layer.kind = Layer::Kind::picture;
                 layer.area = size(*picture->second, "w", "h");
-                layer.outline = 2 * (size(*picture->second, "w", "") + size(*picture->second, "", "h"));
+                const double width = size(*picture->second, "w", "");
+                const double height = size(*picture->second, "", "h");
+                layer.outline = 2 * (width + height);
+                placement.reach = std::max(placement.reach, reachOf(width, height));
             } else if (kind == 4) {
                 layer.kind = Layer::Kind::shape;
                 layer.paintsBegin = model.paints_.size();
-                if (const Json* shapes = field(json, "shapes")) builder.items(*shapes, {});
+                if (const Json* shapes = field(json, "shapes")) {
+                    placement.reach = std::max(placement.reach, builder.items(*shapes, {}).reach);
+                }
                 layer.paintsEnd = model.paints_.size();
             }
         }
-        const auto chains = chainLayers(own, index, parent);
-        for (std::size_t i = 0; i < list.size(); ++i) layers[i].transform = chains[i];
     }
     if (builder.overflow_) model.width_ = std::nan("");
+
+    // Each composition after those it shows, so that a precomposition's reach is known before the
+    // layer showing it is placed.
+    std::vector<double> compositionReach(lists.size(), unbounded);
+    for (const std::size_t c : compositionsShownFirst(model.compositions_)) {
+        auto& layers = model.compositions_[c].layers;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (layers[i].kind == Layer::Kind::precomposition) {
+                placements[c][i].reach = std::max(placements[c][i].reach, compositionReach[layers[i].shows]);
+            }
+        }
+        compositionReach[c] = placeLayers(placements[c]);
+        const auto chains = chainLayers(placements[c]);
+        for (std::size_t i = 0; i < layers.size(); ++i) layers[i].transform = chains[i];
+    }
 
     // Each layer drawn through a matte keeps two bitmaps of the frame for as long as the animation,
     // at every place a precomposition shows it.
@@ -921,13 +1183,15 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                     fill(layer.area, layer.outline, 4, stretch.norm, Costs::paintPixel);
                     break;
                 case Layer::Kind::picture:
-                    fill(layer.area, layer.outline, 4, stretch.norm, Costs::picturePixel);
+                    fill(layer.area, layer.outline, 4, stretch.norm,
+                         Costs::picturePixel * (stretch.perspective ? Costs::perspectivePicture : 1));
                     break;
                 case Layer::Kind::shape:
                     for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
                         const Paint& paint = paints_[p];
                         if (tooLong(paint.span, stretch.norm)) return unboundedCost();
-                        fill(paint.area, paint.outline, paint.vertices, stretch.norm, pixelSeconds(paint.brush));
+                        fill(paint.area, paint.outline, paint.vertices, stretch.norm,
+                             pixelSeconds(paint.brush, stretch.perspective));
                         cost.seconds += paint.gradientValues * Costs::gradientValue;
                         cost.bytes += paint.gradientValues * Costs::gradientValueBytes;
                         if (paint.dashSteps > 0) {

@@ -1,13 +1,16 @@
 #include "UIKitViews/VectorAnimationCost.h"
 
 #include <gtest/gtest.h>
+#include <rlottie.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "UIKitViews/VectorAnimationShape.h"
 #include "VurizUI/ResourceBundle.h"
@@ -98,6 +101,27 @@ std::string vectorAnimationClippedChain(int links) {
     return vectorAnimationOf(reference(0), assets);
 }
 
+// A number property running from `from` at frame 0 to `to` at frame 9, evenly.
+std::string vectorAnimationRunning(double from, double to) {
+    return R"({"a":1,"k":[{"t":0,"s":[)" + std::to_string(from) + R"(],"e":[)" + std::to_string(to) +
+           R"(],"i":{"x":[1],"y":[1]},"o":{"x":[0],"y":[0]}},{"t":9}]})";
+}
+
+// The transform of a layer turned in 3-D: about the x axis from 0 to `x` degrees and about the y
+// axis from 0 to `y`, its origin put at the frame's centre.
+std::string vectorAnimationTilt(double x, double y) {
+    return R"("p":{"k":[50,50]},"a":{"k":[0,0]},"rx":)" + vectorAnimationRunning(0, x) + R"(,"ry":)" +
+           vectorAnimationRunning(0, y);
+}
+
+// A filled rectangle of `width` × `height` centred at (`x`, `y`).
+std::string vectorAnimationBox(double width, double height, double x = 0, double y = 0) {
+    return R"({"ty":"rc","p":{"k":[)" + std::to_string(x) + "," + std::to_string(y) + R"(]},"s":{"k":[)" +
+           std::to_string(width) + "," + std::to_string(height) + R"(]},"r":{"k":4}},)" + kVectorAnimationFill;
+}
+
+constexpr const char* kVectorAnimation3D = R"("ddd":1,)";
+
 VectorAnimationFrameCost vectorAnimationCost(const std::string& json, std::size_t frame, int pixels) {
     const auto canonical = canonicalVectorAnimation(json, std::nullopt);
     EXPECT_EQ(canonical.fault, VectorAnimationFault::none);
@@ -187,6 +211,32 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
              R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[9000,3]},"r":{"k":0}},)" + std::string(kVectorAnimationFill),
              13.5, 65.2, 94))),
          384},
+        {"rectangle_9000_long_turned_in_a_layer_tilted_by_a_degree",
+         vectorAnimationOf(vectorAnimationLayer(
+             vectorAnimationTurned(
+                 R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[9000,3]},"r":{"k":0}},)" + std::string(kVectorAnimationFill),
+                 13.5, 65.2, 94),
+             vectorAnimationTilt(1, 0), 0, 10, kVectorAnimation3D)),
+         384},
+        // A layer turned in 3-D is drawn in perspective: what lies 1,024 units from its anchor
+        // across the axis, turned a quarter, reaches the eye and is drawn without bound.
+        {"rectangle_3000_wide_turned_about_y_to_60_degrees",
+         vectorAnimationOf(
+             vectorAnimationLayer(vectorAnimationBox(3000, 10), vectorAnimationTilt(0, 60), 0, 10, kVectorAnimation3D)),
+         64},
+        // ... what its children draw, under it ...
+        {"far_child_of_a_parent_turned_about_x",
+         vectorAnimationOf(
+             R"({"ty":3,"ind":1,"ip":0,"op":10,"st":0,"ddd":1,"ks":{)" + vectorAnimationTilt(60, 0) + "}}," +
+             vectorAnimationLayer(vectorAnimationBox(10, 10), R"("p":{"k":[0,2000]})", 0, 10, R"("parent":1,)")),
+         64},
+        // ... and what a precomposition turned so shows.
+        {"far_layer_of_a_precomposition_turned_about_x",
+         vectorAnimationOf(R"({"ty":0,"refId":"c","ip":0,"op":10,"st":0,"w":100,"h":100,"ddd":1,"ks":{)" +
+                               vectorAnimationTilt(60, 0) + "}}",
+                           R"({"id":"c","layers":[)" +
+                               vectorAnimationLayer(vectorAnimationBox(10, 10), R"("p":{"k":[0,2000]})") + "]}"),
+         64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,6 +314,32 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
     EXPECT_LT(paintCost(vectorAnimationGradient(2)), paintCost(vectorAnimationGradient(2, 100)));
     // The renderer draws a gradient of any type but 1 as radial.
     EXPECT_EQ(paintCost(vectorAnimationGradient(2)), paintCost(vectorAnimationGradient(7)));
+    // Drawn in perspective, a gradient's pixel costs more; a flat colour's the same.
+    const auto tiltedCost = [&](const std::string& paint) {
+        return vectorAnimationCost(
+                   vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + paint,
+                                                          vectorAnimationTilt(10, 0), 0, 10, kVectorAnimation3D)),
+                   5, largest)
+            .seconds;
+    };
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const std::string gradient = vectorAnimationGradient(type);
+        EXPECT_GT(tiltedCost(gradient) - tiltedCost(kVectorAnimationFill),
+                  1.5 * (paintCost(gradient) - paintCost(kVectorAnimationFill)));
+    }
+    // ... and a picture's, against a solid's as large.
+    const auto layerCost = [&](const std::string& layer, const std::string& transform) {
+        return vectorAnimationCost(vectorAnimationOf(layer + R"(,"ip":0,"op":10,"ddd":1,"ks":{)" + transform +
+                                                         R"(,"s":{"k":[1000,1000]}}})",
+                                                     R"({"id":"i","w":10,"h":10,"e":1,"p":"data:,"})"),
+                                   5, largest)
+            .seconds;
+    };
+    const std::string picture = R"({"ty":2,"refId":"i")";
+    const std::string solid = R"({"ty":1,"sw":10,"sh":10,"sc":"#ff0000")";
+    EXPECT_GT(layerCost(picture, vectorAnimationTilt(10, 0)) - layerCost(solid, vectorAnimationTilt(10, 0)),
+              1.5 * (layerCost(picture, vectorAnimationTilt(0, 0)) - layerCost(solid, vectorAnimationTilt(0, 0))));
     // The 1,150 radial gradients past the bound at the largest size are within it drawn small.
     EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(vectorAnimationRepeatedGradients(1150), 0, 64)));
 
@@ -296,6 +372,59 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
         const auto cost = vectorAnimationCost(sample.str(), f, largest);
         EXPECT_LT(cost.seconds, VectorAnimation::limits.maximumFrameSeconds / 100) << "frame " << f;
         EXPECT_LT(cost.bytes, VectorAnimation::limits.maximumFrameBytes / 10) << "frame " << f;
+    }
+}
+
+// A layer turned in 3-D is weighed by what it draws in perspective: a card tilting, a leaf
+// flipping over, a turned parent or precomposition are drawn at every frame and size, as the
+// renderer draws the file itself.
+TEST(VectorAnimationCost, DrawsLayersTurnedIn3DAsTheRendererDoes) {
+    const std::string card = vectorAnimationBox(60, 40) + "," + vectorAnimationBox(60, 8, 0, -10);
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"card tilting about x to 40 degrees",
+         vectorAnimationOf(vectorAnimationLayer(card, vectorAnimationTilt(40, 0), 0, 10, kVectorAnimation3D))},
+        {"card turning about y to -60 degrees, with no 3-D flag (the renderer's default)",
+         vectorAnimationOf(vectorAnimationLayer(card, vectorAnimationTilt(0, -60)))},
+        {"card flipping over about x, drawn beside its anchor",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationBox(30, 20, 20, 20), vectorAnimationTilt(180, 25), 0, 10,
+                                                kVectorAnimation3D))},
+        {"radial gradient tilting",
+         vectorAnimationOf(vectorAnimationLayer(
+             R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[60,60]},"r":{"k":0}},)" + vectorAnimationGradient(2, 4),
+             vectorAnimationTilt(40, 20), 0, 10, kVectorAnimation3D))},
+        {"dashed card tilting",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationBox(60, 40) + "," + vectorAnimationDashes("4"),
+                                                vectorAnimationTilt(40, 0), 0, 10, kVectorAnimation3D))},
+        {"child of a tilting parent",
+         vectorAnimationOf(R"({"ty":3,"ind":1,"ip":0,"op":10,"st":0,"ddd":1,"ks":{)" + vectorAnimationTilt(40, 0) +
+                           "}}," + vectorAnimationLayer(card, R"("p":{"k":[0,10]})", 0, 10, R"("parent":1,)"))},
+        {"precomposition tilting",
+         vectorAnimationOf(R"({"ty":0,"refId":"c","ip":0,"op":10,"st":0,"w":100,"h":100,"ddd":1,"ks":{)" +
+                               vectorAnimationTilt(0, 40) + R"(,"a":{"k":[50,50]}}})",
+                           R"({"id":"c","layers":[)" + vectorAnimationLayer(card, R"("p":{"k":[50,50]})") + "]}")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto animation = VectorAnimation::fromJSON(c.json, c.name);
+        ASSERT_TRUE(animation);
+        const auto renderer = rlottie::Animation::loadFromData(c.json, c.name, "", false);
+        ASSERT_TRUE(renderer);
+        for (const int pixels : {64, 160, VectorAnimation::limits.largestDrawnPixels}) {
+            for (std::size_t frame = 0; frame < 10; ++frame) {
+                SCOPED_TRACE(std::to_string(pixels) + " pixels, frame " + std::to_string(frame));
+                EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(c.json, frame, pixels)));
+                const auto drawn = animation->render(static_cast<double>(frame), pixels, pixels);
+                EXPECT_TRUE(std::any_of(drawn.argb.begin(), drawn.argb.end(), [](std::uint32_t p) { return p != 0; }));
+                std::vector<std::uint32_t> theirs(static_cast<std::size_t>(pixels) * pixels, 0);
+                rlottie::Surface surface(theirs.data(), static_cast<std::size_t>(pixels),
+                                         static_cast<std::size_t>(pixels), static_cast<std::size_t>(pixels) * 4);
+                renderer->renderSync(frame, surface, true);
+                EXPECT_TRUE(drawn.argb == theirs);
+            }
+        }
     }
 }
 
