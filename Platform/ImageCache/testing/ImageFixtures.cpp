@@ -460,6 +460,43 @@ std::vector<std::uint8_t> withLastScanRepeated(std::vector<std::uint8_t> jpeg, i
     return out;
 }
 
+std::vector<std::uint8_t> withScans(const std::vector<std::uint8_t>& jpeg, const std::vector<JPEGScan>& scans) {
+    jpeg_decompress_struct source{};
+    jpeg_error_mgr sourceErrors{};
+    source.err = jpeg_std_error(&sourceErrors);
+    jpeg_create_decompress(&source);
+    jpeg_mem_src(&source, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&source, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&source);
+    jpeg_compress_struct written{};
+    jpeg_error_mgr writtenErrors{};
+    written.err = jpeg_std_error(&writtenErrors);
+    jpeg_create_compress(&written);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&written, &buffer, &size);
+    jpeg_copy_critical_parameters(&source, &written);
+    std::vector<jpeg_scan_info> script(scans.size());
+    for (std::size_t i = 0; i < scans.size(); ++i) {
+        script[i].comps_in_scan = static_cast<int>(scans[i].components.size());
+        std::copy(scans[i].components.begin(), scans[i].components.end(), script[i].component_index);
+        script[i].Ss = scans[i].first;
+        script[i].Se = scans[i].last;
+        script[i].Ah = scans[i].high;
+        script[i].Al = scans[i].low;
+    }
+    written.scan_info = script.data();
+    written.num_scans = static_cast<int>(script.size());
+    jpeg_write_coefficients(&written, coefficients);
+    jpeg_finish_compress(&written);
+    jpeg_destroy_compress(&written);
+    jpeg_finish_decompress(&source);
+    jpeg_destroy_decompress(&source);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
 std::vector<std::uint8_t> profileSegmentPayload(int parts) {
     const char identifier[] = "ICC_PROFILE";
     std::vector<std::uint8_t> payload(identifier, identifier + sizeof identifier);  // with its zero

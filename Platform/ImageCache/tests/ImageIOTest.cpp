@@ -433,36 +433,104 @@ TEST(ImageIO, ManySegmentsCostAJpegsDecodeNoMoreThanTheirBytes) {
     EXPECT_LT(held, 200'000);
 }
 
-// A JPEG's scans are weighed with its header, before libjpeg reads one: a file whose scans do more
-// work than the files writers make (more than 8 passes over its coefficients; libjpeg's own scripts
-// make at most 3.6) is refused, however few its bytes; the files writers make decode. A scan
-// repeated at the end costs nothing to write and, over a 5000 x 5000 picture, seconds to read.
-TEST(ImageIO, AJpegWhoseScansDoMoreThanWritersScansIsRefused) {
+// jpegtran's script in bands of 4 coefficients with successive approximation, for three components:
+// the DC coefficients of all three a bit short, each band of each a bit short, then every one of
+// them refined: 98 scans, 8.4 passes over the coefficients.
+std::vector<Testing::JPEGScan> bandsOfFourScript() {
+    std::vector<Testing::JPEGScan> scans;
+    for (const int shift : {1, 0}) {
+        scans.push_back({{0, 1, 2}, 0, 0, shift == 1 ? 0 : 1, shift});
+        for (int component = 0; component < 3; ++component) {
+            for (int first = 1; first < 64; first += 4) {
+                scans.push_back({{component}, first, std::min(first + 3, 63), shift == 1 ? 0 : 1, shift});
+            }
+        }
+    }
+    return scans;
+}
+
+// For one component: the DC coefficient a bit short, then each AC coefficient in a scan of its own,
+// then the DC refined, and the whole AC band: 66 scans, 14.6 passes.
+std::vector<Testing::JPEGScan> oneCoefficientAScanScript() {
+    std::vector<Testing::JPEGScan> scans = {{{0}, 0, 0, 0, 1}};
+    for (int k = 1; k < 64; ++k) scans.push_back({{0}, k, k, 0, 1});
+    scans.push_back({{0}, 0, 0, 1, 0});
+    scans.push_back({{0}, 1, 63, 1, 0});
+    return scans;
+}
+
+// The densest scans libjpeg's tools write for one component: the DC coefficient and eight AC bands,
+// each first 10 bits short (the most they allow), then refined bit by bit: 99 scans, 28.6 passes.
+std::vector<Testing::JPEGScan> densestScript() {
+    std::vector<Testing::JPEGScan> scans;
+    for (int first = 0; first < 64; first = first == 0 ? 1 : first + 8) {
+        const int last = first == 0 ? 0 : std::min(first + 7, 63);
+        scans.push_back({{0}, first, last, 0, 10});
+        for (int bit = 10; bit > 0; --bit) scans.push_back({{0}, first, last, bit, bit - 1});
+    }
+    return scans;
+}
+
+// A JPEG's scans are weighed with its header, before libjpeg reads one, by the work of the whole
+// decode: a file is refused whose scans do more than the densest scans libjpeg's tools write over
+// as many blocks as a decode holds (a scan repeated, or one band refined past its bits, costs
+// nothing to write and over a 5000 x 5000 picture seconds to read), or that holds more scans than
+// they write. Any file they write decodes, however many scans a small picture holds, to the pixels
+// its coefficients hold.
+TEST(ImageIO, AJpegIsRefusedWhenItsScansDoMoreThanWritersCould) {
     // libjpeg's script for one component: six scans, 287 coefficients' worth a block (3.6 passes),
     // the last a refinement of the whole band (79 a block).
     const auto grey = Testing::makeGreyJPEG(64, 64, true);
     const auto claimingLarge = Testing::claimingSize(grey, 5000, 5000);
+    const auto photo = Testing::makePhotoJPEG(1200, 900);
+    const auto flatGrey = Testing::makeGreyJPEG(1200, 900);
     const struct {
         const char* name;
         std::vector<std::uint8_t> data;
         bool decodes;
+        std::vector<std::uint8_t> samePixelsAs;
     } cases[] = {
-        {"grey, as libjpeg writes it", grey, true},
-        {"colour, as libjpeg writes it: 10 scans", Testing::makeProgressiveJPEG(64, 64), true},
-        {"colour at full resolution", Testing::makeProgressiveJPEG(64, 64, true), true},
-        {"CMYK, as libjpeg writes it: 18 scans", Testing::makeCMYKJPEG(64, 64, true), true},
-        {"grey, its last scan repeated 4 times: 7.5 passes", Testing::withLastScanRepeated(grey, 4), true},
-        {"grey, its last scan repeated 5 times: 8.5 passes", Testing::withLastScanRepeated(grey, 5), false},
+        {"grey, as libjpeg writes it", grey, true, Testing::makeGreyJPEG(64, 64)},
+        {"colour, as libjpeg writes it: 10 scans", Testing::makeProgressiveJPEG(64, 64), true, {}},
+        {"colour at full resolution", Testing::makeProgressiveJPEG(64, 64, true), true, {}},
+        {"CMYK, as libjpeg writes it: 18 scans", Testing::makeCMYKJPEG(64, 64, true), true, {}},
+        {"photo 1200 x 900, jpegtran's script in bands of 4 coefficients: 98 scans",
+         Testing::withScans(photo, bandsOfFourScript()), true, photo},
+        {"grey 1200 x 900 in 66 scans, one coefficient a scan",
+         Testing::withScans(flatGrey, oneCoefficientAScanScript()), true, flatGrey},
+        {"grey, the densest scans libjpeg's tools write: 99 scans", Testing::withScans(grey, densestScript()), true,
+         grey},
+        {"grey, its last scan repeated to 100 scans: 96 passes over a few blocks",
+         Testing::withLastScanRepeated(grey, 94),
+         true,
+         {}},
+        {"the same, to 101 scans", Testing::withLastScanRepeated(grey, 95), false, {}},
+        {"grey claiming 5000 x 5000, its last scan repeated to 100 scans",
+         Testing::withLastScanRepeated(claimingLarge, 94),
+         false,
+         {}},
         {"grey claiming 5000 x 5000, its last scan repeated 100 times",
-         Testing::withLastScanRepeated(claimingLarge, 100), false},
-        {"the same, 1,000 times", Testing::withLastScanRepeated(claimingLarge, 1000), false},
+         Testing::withLastScanRepeated(claimingLarge, 100),
+         false,
+         {}},
+        {"the same, 1,000 times", Testing::withLastScanRepeated(claimingLarge, 1000), false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(readProperties(c.data));
         EXPECT_EQ(downsample(c.data, 32).has_value(), c.decodes);
-        EXPECT_EQ(decode(c.data).has_value(), c.decodes);
+        const auto image = decode(c.data);
+        EXPECT_EQ(image.has_value(), c.decodes);
+        if (image && !c.samePixelsAs.empty()) EXPECT_EQ(image->pixels()->argb, decode(c.samePixelsAs)->pixels()->argb);
     }
+
+    // The bound grows with what a decode may hold: within 8 MiB, the densest scans decode over a
+    // 1800 x 1800 picture (50,625 blocks), and its last scan repeated to 100 scans is refused there.
+    const DecodeLimits eightMiB{.maximumDecodeBytes = 8 * 1024 * 1024};
+    EXPECT_TRUE(
+        downsample(Testing::claimingSize(Testing::withScans(grey, densestScript()), 1800, 1800), 32, 1, eightMiB));
+    EXPECT_FALSE(
+        downsample(Testing::claimingSize(Testing::withLastScanRepeated(grey, 94), 1800, 1800), 32, 1, eightMiB));
 }
 
 // A JPEG decode at work stops when its load is cancelled (the caller's deadline passed), rather than

@@ -12,10 +12,11 @@
 // No library sees a header before a walk over the bytes present bounds what it allocates from it.
 // Headers are read without decoding, in time linear in the data, once per picture (`ImageSource`);
 // a JPEG's scans are weighed with its header, and a file whose scans do more work than writers'
-// files do is refused. Decodes on several threads together keep to `processDecodeBytes`: one waits
-// for room while others run, until its caller's load is cancelled (then it is refused as a picture
-// past the budget is); a JPEG decode at work stops at the cancellation too. Only SVG documents are
-// rendered as vectors, after a check of our own (see `renderVector`). Thread-safe.
+// files could over as many coefficients as its decode may hold is refused. Decodes on several
+// threads together keep to `processDecodeBytes`: one waits for room while others run, until its
+// caller's load is cancelled (then it is refused as a picture past the budget is); a JPEG decode at
+// work stops at the cancellation too. Only SVG documents are rendered as vectors, after a check of
+// our own (see `renderVector`). Thread-safe.
 //   auto size = UIKit::ImageDecoding::readProperties(bytes);   // stored size and orientation
 //   auto thumb = UIKit::ImageDecoding::downsample(bytes, 400);  // longer side at most 400 pixels
 //   UIKit::ImageDecoding::ImageSource source(bytes);           // the header read once for both

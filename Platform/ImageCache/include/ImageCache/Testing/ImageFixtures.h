@@ -66,6 +66,19 @@ std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8
                                       const std::vector<std::uint8_t>& payload, int count = 1);
 // Returns the JPEG with its last scan (header and data) repeated `times` more times before its end.
 std::vector<std::uint8_t> withLastScanRepeated(std::vector<std::uint8_t> jpeg, int times);
+// One scan of a JPEG's scan script, as jpegtran -scans reads it ("0,1,2: 1-5, 0, 2;"): the indexes of
+// its components, the first and last coefficient of its band, and the bit positions of successive
+// approximation (the one refined and the one reached; 0 and the shift for a first scan).
+struct JPEGScan {
+    std::vector<int> components;
+    int first = 0;
+    int last = 0;
+    int high = 0;
+    int low = 0;
+};
+// Returns the JPEG rewritten with the scan script `scans`, its coefficients unchanged, as jpegtran
+// -scans writes it.
+std::vector<std::uint8_t> withScans(const std::vector<std::uint8_t>& jpeg, const std::vector<JPEGScan>& scans);
 // Returns the first part of a colour profile split over `parts` segments (APP2 payload).
 std::vector<std::uint8_t> profileSegmentPayload(int parts);
 // Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.

@@ -245,7 +245,7 @@ std::optional<UIKit::UIImage> ImageSource::decode(double scale, const DecodeLimi
         plan.turns = jpeg->orientation && *jpeg->orientation > 1;
         const std::int64_t workingBytes = jpegWorkingBytes(limits);
         const DecodeNeeds needs = pixbufNeeds(plan, size, false);
-        if (!jpeg->scansWithinBounds() || jpeg->coefficientBytes > workingBytes ||
+        if (!jpeg->scansWithinBounds(workingBytes) || jpeg->coefficientBytes > workingBytes ||
             !detail::withinBudget(needs, limits)) {
             return std::nullopt;
         }
@@ -300,8 +300,9 @@ std::optional<UIKit::UIImage> ImageSource::downsample(double maximumPixelSize, d
         const auto reducedSize = detail::jpegReducedSize(jpeg->width, jpeg->height, target);
         const std::int64_t workingBytes = jpegWorkingBytes(limits);
         const DecodeNeeds needs = jpegNeeds(*jpeg, target);
-        if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels || !jpeg->scansWithinBounds() ||
-            jpeg->coefficientBytes > workingBytes || !detail::withinBudget(needs, limits)) {
+        if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels ||
+            !jpeg->scansWithinBounds(workingBytes) || jpeg->coefficientBytes > workingBytes ||
+            !detail::withinBudget(needs, limits)) {
             return std::nullopt;
         }
         const auto place = enterRoom(needs, limits);

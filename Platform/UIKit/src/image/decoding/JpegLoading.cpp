@@ -35,6 +35,9 @@ constexpr std::uint8_t kTemporary = 0x01;
 // libjpeg-turbo, a scan of one coefficient refined costs 30 ns a block and one of 63 about 92 ns.
 constexpr std::int64_t kBlockCost = 16;
 constexpr int kCoefficientsInBlock = 64;
+// libjpeg's tools shift a coefficient by at most 10 bits in a first scan (for 8-bit samples), and
+// then refine one bit a scan.
+constexpr std::int64_t kMostReadsOfACoefficient = 11;
 // libjpeg's largest side.
 constexpr int kLargestSide = 65500;
 
@@ -276,7 +279,7 @@ bool decodeAfterCreate(const Job* job, jpeg_decompress_struct& info) {
         jpeg_destroy_decompress(&info);
         return false;
     }
-    job->watch->mostWork = kMostJpegPasses * jpegScanWork(header.blocks, kCoefficientsInBlock);
+    job->watch->mostWork = header.mostScanWork(job->maximumWorkingBytes);
     info.progress = &job->watch->base;
     // The smallest reduction (an eighth, a quarter, a half, none) that still covers the target.
     info.scale_num = 1;
@@ -313,8 +316,21 @@ bool decodeAfterCreate(const Job* job, jpeg_decompress_struct& info) {
 
 std::int64_t jpegScanWork(std::int64_t blocks, int band) { return blocks * (band + kBlockCost); }
 
-bool JpegHeader::scansWithinBounds() const {
-    return scans <= kMostJpegScans && scanWork <= kMostJpegPasses * jpegScanWork(blocks, kCoefficientsInBlock);
+std::int64_t jpegMostScanWork(std::int64_t workingBytes) {
+    constexpr std::int64_t kBlockBytes = kCoefficientsInBlock * static_cast<std::int64_t>(sizeof(JCOEF));
+    constexpr std::int64_t kMostBlockWork =
+        kMostJpegScans * kBlockCost + kMostReadsOfACoefficient * kCoefficientsInBlock;
+    const std::int64_t blocks = std::max<std::int64_t>(workingBytes, 0) / kBlockBytes;
+    return blocks > std::numeric_limits<std::int64_t>::max() / kMostBlockWork ? std::numeric_limits<std::int64_t>::max()
+                                                                              : blocks * kMostBlockWork;
+}
+
+std::int64_t JpegHeader::mostScanWork(std::int64_t workingBytes) const {
+    return std::max(jpegMostScanWork(workingBytes), jpegScanWork(blocks, kCoefficientsInBlock));
+}
+
+bool JpegHeader::scansWithinBounds(std::int64_t workingBytes) const {
+    return scans <= kMostJpegScans && scanWork <= mostScanWork(workingBytes);
 }
 
 std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data) {
@@ -376,7 +392,8 @@ std::pair<std::int64_t, std::int64_t> jpegReducedSize(std::int64_t width, std::i
 bool reduceJpeg(std::span<const std::uint8_t> data, const JpegHeader& header, std::pair<int, int> target,
                 std::int64_t maximumWorkingBytes, const Dispatch::CancellationToken* cancellation,
                 UIKit::UIImagePixels& out, DecodeReport* report) {
-    if (maximumWorkingBytes <= 0 || target.first <= 0 || target.second <= 0 || !header.scansWithinBounds()) {
+    if (maximumWorkingBytes <= 0 || target.first <= 0 || target.second <= 0 ||
+        !header.scansWithinBounds(maximumWorkingBytes)) {
         return false;
     }
     UIKit::UIImagePixels reduced;

@@ -15,19 +15,26 @@ namespace UIKit::ImageDecoding::detail {
 
 // The most scans a JPEG may have: libjpeg's own tools read a scan script of at most 100 scans, the
 // most they write; writers measured write at most 18 (libjpeg's default script for four components;
-// mozjpeg and jpegtran -optimize write 5 to 10).
+// mozjpeg and jpegtran -optimize write 5 to 10), scripts for jpegtran -scans up to the 100.
 inline constexpr int kMostJpegScans = 100;
 
-// The most work a JPEG's scans may do, in passes over the picture's coefficients: each scan visits
-// the coefficients of its band in every block of its components, and costs about 16 coefficients'
-// worth a block besides (a scan of one coefficient still reads, or skips, every block). Writers
-// measured make at most 3.6 passes (libjpeg's default scripts for one and four components); an
-// empty scan repeated, or one band refined many times over, makes a picture of a few kilobytes cost
-// seconds.
-inline constexpr std::int64_t kMostJpegPasses = 8;
-
-// The work, in coefficients, one scan of `blocks` blocks over a band of `band` coefficients does.
+// The work, in coefficients, one scan of `blocks` blocks over a band of `band` coefficients does:
+// it visits the coefficients of its band in every block of its components, and costs about 16
+// coefficients' worth a block besides (a scan of one coefficient still reads, or skips, every
+// block).
 std::int64_t jpegScanWork(std::int64_t blocks, int band);
+
+// The most work a JPEG's scans may do in a decode holding at most `workingBytes` of coefficients:
+// what the densest scans libjpeg's tools write do over as many blocks as those bytes hold. Each of
+// at most 100 scans visits a block, and each of its 64 coefficients is read by at most 11 of them (a
+// first scan dropping up to 10 low bits, then a refinement for each bit): 2,304 coefficients' worth
+// a block, 28.8 passes over it. libjpeg's default scripts do at most 3.6 passes, a jpegtran script
+// in bands of 4 coefficients refined once 8.4. A scan repeated, or a band refined past its bits,
+// does more: over a 5000 x 5000 picture, seconds of work from a file of a few kilobytes. At the
+// default budget (96 MiB of coefficients, 786,432 blocks) the bound is about the work of decoding a
+// 7000 x 7000 grey picture in the densest scans, which libjpeg-turbo's djpeg does in 2.2 s.
+std::int64_t jpegMostScanWork(std::int64_t workingBytes);
+std::int64_t jpegMostScanWork(std::int64_t workingBytes);
 
 // What a JPEG's header and scans say, read by our own walk over its markers.
 struct JpegHeader {
@@ -45,9 +52,13 @@ struct JpegHeader {
     std::int64_t scanWork = 0;                 // what they do together, as `jpegScanWork` weighs it
     std::optional<std::uint32_t> orientation;  // from the EXIF segment, when there is one
 
-    // Returns whether the scans keep within what writers make: `kMostJpegScans` scans, doing at
-    // most `kMostJpegPasses` passes over the coefficients.
-    bool scansWithinBounds() const;
+    // Returns the most work its scans may do in a decode holding at most `workingBytes` of
+    // coefficients: `jpegMostScanWork(workingBytes)`, or one pass over the picture where that is
+    // more (a single scan reads each block once, as many as its source pixels allow).
+    std::int64_t mostScanWork(std::int64_t workingBytes) const;
+    // Returns whether the scans keep within what libjpeg's tools write, in a decode holding at most
+    // `workingBytes` of coefficients: `kMostJpegScans` scans, doing at most `mostScanWork`.
+    bool scansWithinBounds(std::int64_t workingBytes) const;
 };
 
 // Returns the header of a JPEG, read in one walk over its markers, in time linear in the data: its
@@ -70,8 +81,8 @@ std::pair<std::int64_t, std::int64_t> jpegReducedSize(std::int64_t width, std::i
 // header once more, as it must to decode, and saves no segment; the decode fails where libjpeg reads
 // the header otherwise, where its working memory beside the bitmap (the whole picture's
 // coefficients for several scans) would pass `maximumWorkingBytes`, where the scans pass the
-// bounds of `JpegHeader::scansWithinBounds` as libjpeg counts them, and when `cancellation` is
-// cancelled while it works. Records the decoder's bitmap in `report`.
+// bounds of `JpegHeader::scansWithinBounds` for those bytes as libjpeg counts them, and when
+// `cancellation` is cancelled while it works. Records the decoder's bitmap in `report`.
 bool reduceJpeg(std::span<const std::uint8_t> data, const JpegHeader& header, std::pair<int, int> target,
                 std::int64_t maximumWorkingBytes, const Dispatch::CancellationToken* cancellation,
                 UIKit::UIImagePixels& out, DecodeReport* report);
