@@ -166,8 +166,9 @@ struct NodeDeleter {
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
-// Why libplist's tree is no value the product holds: a string or key with a NUL or not UTF-8, a
-// UID, or deeper than the limits (then the walk stops).
+// Why libplist's tree is no value the product holds: a string or key not UTF-8, a UID, or deeper
+// than the limits (then the walk stops); or a key with a NUL, which the product holds but libplist
+// cannot hand over (it asserts).
 struct Unholdable {};
 
 // The first object of the one-object binary list libplist writes for `node`: dates and the
@@ -245,7 +246,7 @@ inline PlistValue holdable(plist_t node, std::uint64_t depth, const PropertyList
             const char* text = plist_get_string_ptr(node, &length);
             if (!text) return PlistValue::string("");
             const std::string_view view(text, length);
-            if (std::strlen(text) != length || !Foundation::Unicode::isValidUTF8(view)) throw Unholdable{};
+            if (!Foundation::Unicode::isValidUTF8(view)) throw Unholdable{};
             return PlistValue::string(std::string(view));
         }
         case PLIST_DATA: {
@@ -288,6 +289,20 @@ inline PlistValue holdable(plist_t node, std::uint64_t depth, const PropertyList
         default:
             throw Unholdable{};
     }
+}
+
+// Whether a string or key of `value` holds a NUL: libplist reads such text of the binary form cut
+// at its first NUL where it is ASCII (and whole where it is UTF-16), so its tree is no measure of
+// ours there.
+inline bool holdsNul(const PlistValue& value) {
+    if (const auto* text = value.asString()) return text->find('\0') != std::string::npos;
+    if (const auto* items = value.asArray()) return std::any_of(items->begin(), items->end(), holdsNul);
+    if (const auto* entries = value.asDictionary()) {
+        return std::any_of(entries->begin(), entries->end(), [](const auto& entry) {
+            return entry.first.find('\0') != std::string::npos || holdsNul(entry.second);
+        });
+    }
+    return false;
 }
 
 // What libplist read: nothing, a tree the product cannot hold, or a value.
@@ -625,7 +640,7 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     const LibplistOutcome theirs = readWithLibplist(bytes, limits);
     if (isBinary(bytes)) {
         if (!theirs.read) return Fault{"the reader accepts a list libplist refuses", "binary"};
-        if (!theirs.value || !same(*ours.value, *theirs.value, 0)) {
+        if (!holdsNul(*ours.value) && (!theirs.value || !same(*ours.value, *theirs.value, 0))) {
             return Fault{"the reader's tree differs from libplist's", "binary"};
         }
     } else if (theirs.value && !same(*ours.value, *theirs.value, 0) && !libplistReadsOtherwise(bytes, *ours.value)) {

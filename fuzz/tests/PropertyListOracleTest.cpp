@@ -174,6 +174,37 @@ TEST(PropertyListOracle, CatchesAReaderThatOverchargesAnArray) {
     EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound") << fault->detail;
 }
 
+// The readers pass the oracle, within the product's limits and the smaller ones the fuzz target
+// holds them to, on lists writers make that the readers once refused or the oracle once stopped on.
+TEST(PropertyListOracle, FindsNoFaultInTheReadersOnListsTheyReadOrRefuseRightly) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // plistlib.dumps({"s": "a\0b", "k\0x": True, "t": "日\0本"}, fmt=plistlib.FMT_BINARY): libplist
+        // reads the ASCII text cut at its NUL.
+        {"nul_in_strings_and_keys",
+         "bplist00\xD3\x01\x02\x03\x04\x05\x06\x53\x6B\x00\x78\x51\x73\x51\x74\x09\x53\x61\x00\x62\x63\x65\xE5\x00\x00"
+         "\x67\x2C\x08\x0F\x13\x15\x17\x18\x1C\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x07\x00\x00"
+         "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x23"s},
+    };
+    const PropertyListReadLimits smallLimits[] = {
+        {.maximumDepth = 2, .maximumBytesAllocated = 256},
+        {.maximumDepth = 6, .maximumBytesAllocated = 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome product;
+        const auto fault = findFault(c.bytes, productReader, PropertyListSerialization::readLimits, nullptr, &product);
+        EXPECT_FALSE(fault.has_value()) << fault->what << ": " << fault->detail;
+        for (const auto& limits : smallLimits) {
+            SCOPED_TRACE(describe(limits));
+            const auto within = findFault(c.bytes, productReader, limits, &product);
+            EXPECT_FALSE(within.has_value()) << within->what << ": " << within->detail;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace VurizFuzz::PropertyListOracle
 

@@ -52,12 +52,17 @@ plist_t nodeFromObject(const std::string& object) {
     return node;
 }
 
-// Refuses text the XML form cannot hold: a NUL, or bytes that are not UTF-8 (libplist would write
-// them as an empty or garbled list), and a character XML has no place for (control characters but
-// tab and line ends, U+FFFE and U+FFFF), which libplist would write as it stands and no XML reader
-// reads back.
+// Refuses text the XML form cannot hold: bytes that are not UTF-8 (libplist would write them as an
+// empty or garbled list), a NUL (which XML has no way to write, not even as a reference, and which
+// libplist would cut the text at) and any other character XML has no place for (control characters
+// but tab and line ends, U+FFFE and U+FFFF), which libplist would write as it stands and no XML
+// reader reads back. The binary form holds them all.
 void refuseUnwritable(std::string_view text, const char* what) {
     detail::refuseUnwritableText(text, what);
+    if (text.find('\0') != std::string_view::npos) {
+        fail(PropertyListError::Kind::unsupportedValue,
+             std::string("the XML form cannot hold a NUL character in a ") + what);
+    }
     const auto isNoXMLCharacter = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
     if (std::any_of(text.begin(), text.end(), isNoXMLCharacter) ||
         text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos) {

@@ -75,6 +75,12 @@ std::string utf16Object(const std::string& ascii) {
     return static_cast<char>(0x60 + ascii.size()) + units;
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 // A dictionary of one entry: object 1 is its key, object 2 its value.
 std::string oneEntryDictionary(const std::string& key, const std::string& value) {
     return binaryPlist({"\xD1\x01\x02"s, key, value});
@@ -138,8 +144,43 @@ TEST(PropertyListSerialization, MalformedDataIsReported) {
     }
 }
 
+// A NUL is text the binary form holds, as plistlib, libplist and the platform's writer store it: a
+// string or key holding one reads whole, in either of the form's encodings and at any length.
+TEST(PropertyListSerialization, ReadsANulInBinaryText) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlistValue value;
+    } cases[] = {
+        {"ascii_string", oneEntryDictionary(asciiObject("k"), asciiObject("a\0b"s)),
+         PlistValue::dictionary({{"k", PlistValue::string("a\0b"s)}})},
+        {"utf16_string", oneEntryDictionary(asciiObject("k"), utf16Object("a\0b"s)),
+         PlistValue::dictionary({{"k", PlistValue::string("a\0b"s)}})},
+        {"ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v")),
+         PlistValue::dictionary({{"a\0b"s, PlistValue::string("v")}})},
+        {"utf16_key", oneEntryDictionary(utf16Object("a\0b"s), asciiObject("v")),
+         PlistValue::dictionary({{"a\0b"s, PlistValue::string("v")}})},
+        {"only_a_nul", oneEntryDictionary(asciiObject("k"), asciiObject("\0"s)),
+         PlistValue::dictionary({{"k", PlistValue::string("\0"s)}})},
+        // Sixteen units, its count after the marker: fifteen U+7878, then a NUL.
+        {"long_utf16_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s),
+         PlistValue::dictionary({{"k", PlistValue::string(repeated("\xE7\xA1\xB8", 15) + "\0"s)}})},
+        // The length written as a 16-byte integer, then as a 1-byte one (libplist reads any width).
+        {"string_of_16_byte_length",
+         oneEntryDictionary(asciiObject("k"), "\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s),
+         PlistValue::dictionary({{"k", PlistValue::string("a\0b"s)}})},
+        {"key_of_16_byte_length",
+         oneEntryDictionary("\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s, asciiObject("v")),
+         PlistValue::dictionary({{"a\0b"s, PlistValue::string("v")}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PropertyListSerialization::propertyList(c.bytes), c.value);
+    }
+}
+
 // Text no string holds is a value the reader does not hold: the list is refused, never cut or
-// garbled, and never taken for one that is no list at all.
+// garbled, and never taken for one that is no list at all. XML cannot hold a NUL.
 TEST(PropertyListSerialization, RefusesTextNoStringHoldsWithoutAborting) {
     const struct {
         const char* name;
@@ -147,15 +188,6 @@ TEST(PropertyListSerialization, RefusesTextNoStringHoldsWithoutAborting) {
     } cases[] = {
         {"xml_string", "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>"s},
         {"xml_key", "<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>"s},
-        {"binary_utf16_string", oneEntryDictionary(asciiObject("k"), utf16Object("a\0b"s))},
-        {"binary_utf16_key", oneEntryDictionary(utf16Object("a\0b"s), asciiObject("v"))},
-        {"binary_ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v"))},
-        {"binary_long_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s)},
-        // The length written as a 16-byte integer, then as a 1-byte one (libplist reads any width).
-        {"binary_string_of_16_byte_length",
-         oneEntryDictionary(asciiObject("k"), "\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s)},
-        {"binary_key_of_16_byte_length",
-         oneEntryDictionary("\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s, asciiObject("v"))},
         {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s)},
         {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s})},
         // Bytes that are not UTF-8 would be rewritten as other text, or as nothing.
@@ -178,8 +210,7 @@ TEST(PropertyListSerialization, RefusesTextNoStringHoldsWithoutAborting) {
 }
 
 TEST(PropertyListSerialization, NeverWritesTextItWouldCutOrGarble) {
-    for (const auto& value : {PlistValue::string("a\0b"s), PlistValue::dictionary({{"a\0b"s, PlistValue::integer(1)}}),
-                              PlistValue::string("\xFF"
+    for (const auto& value : {PlistValue::string("\xFF"
                                                  "exit"),
                               PlistValue::dictionary({{"\xC1x", PlistValue::integer(1)}}),
                               PlistValue::array({PlistValue::string("ok"), PlistValue::string("\xED\xA0\x80")})}) {
@@ -190,6 +221,35 @@ TEST(PropertyListSerialization, NeverWritesTextItWouldCutOrGarble) {
             } catch (const PropertyListException& error) {
                 EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
             }
+        }
+    }
+}
+
+// The binary form keeps a NUL in a string or key, as read; the XML form cannot hold one and is
+// refused, saying so, rather than cut at it (as libplist would) or written as no XML.
+TEST(PropertyListSerialization, KeepsANulInTheBinaryFormAndRefusesItInXML) {
+    const struct {
+        const char* name;
+        PlistValue value;
+        const char* refusal;
+    } cases[] = {
+        {"string", PlistValue::dictionary({{"k", PlistValue::string("a\0b"s)}}),
+         "the XML form cannot hold a NUL character in a string"},
+        {"key", PlistValue::dictionary({{"a\0b"s, PlistValue::integer(1)}}),
+         "the XML form cannot hold a NUL character in a key"},
+        {"non_ascii_string", PlistValue::array({PlistValue::string("\xE6\x97\xA5\0\xE6\x9C\xAC"s)}),
+         "the XML form cannot hold a NUL character in a string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = PropertyListSerialization::data(c.value, PropertyListFormat::binary);
+        EXPECT_EQ(PropertyListSerialization::propertyList(bytes), c.value);
+        try {
+            (void)PropertyListSerialization::data(c.value, PropertyListFormat::xml);
+            ADD_FAILURE() << "encoded";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
+            EXPECT_EQ(error.error().message, c.refusal);
         }
     }
 }

@@ -956,6 +956,30 @@ TEST_F(UserDefaultsTest, AFileOfSharedValuesStaysWithinTheLimitWhenAKeyIsAdded) 
     EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(contents));
 }
 
+// Python's plistlib, libplist and the platform's writer keep a NUL in a string or key of the binary
+// form: such a file reads whole, and a change keeps every value exactly as it was.
+TEST_F(UserDefaultsTest, ANulInAStringOrKeySurvivesAChange) {
+    const auto store = UserDefaults::suite("group.com.example");
+    // plistlib.dumps({"userId": "u\0-1", "n\0te": "日\0本"}, fmt=plistlib.FMT_BINARY)
+    const std::string written =
+        "bplist00\xD2\x01\x02\x03\x04\x54\x6E\x00\x74\x65\x56userId\x63\x65\xE5\x00\x00\x67\x2C\x54u\x00-1\x08\x0D"
+        "\x12\x19\x20\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x25"s;
+    root.write(std::filesystem::relative(store->filePath(), root.path()).string(), written);
+    PlistValue::Dictionary expected = {{"userId", PlistValue::string("u\0-1"s)},
+                                       {"n\0te"s, PlistValue::string("\xE6\x97\xA5\0\xE6\x9C\xAC"s)}};
+    EXPECT_EQ(store->stringForKey("userId"), "u\0-1"s);
+    EXPECT_EQ(store->dictionaryRepresentation(), expected);
+
+    EXPECT_TRUE(store->set("exitTrueVoiceModeKey", PlistValue::boolean(true)));
+
+    expected.emplace("exitTrueVoiceModeKey", PlistValue::boolean(true));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(expected));
+    EXPECT_TRUE(store->set("note", PlistValue::string("x\0"s)));
+    expected.emplace("note", PlistValue::string("x\0"s));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(expected));
+}
+
 // libplist writes a carriage return in XML text as it stands: it survives a change, as written, for
 // every reader of the rewritten file (libplist's among them).
 TEST_F(UserDefaultsTest, ACarriageReturnLibplistWroteSurvivesAChange) {

@@ -737,7 +737,7 @@ TEST(XMLPropertyListReader, ReadsBackWhatIsWritten) {
                            date(599'627'045)})},
     });
     EXPECT_EQ(readXML(PropertyListSerialization::data(written, PropertyListFormat::xml)), written);
-    for (const std::string& text : {"a\x01"s, "\x1F"s, "\x0B"s, "\xEF\xBF\xBE"s, "\xEF\xBF\xBF"s}) {
+    for (const std::string& text : {"a\0b"s, "\0"s, "a\x01"s, "\x1F"s, "\x0B"s, "\xEF\xBF\xBE"s, "\xEF\xBF\xBF"s}) {
         SCOPED_TRACE(text);
         for (const PlistValue& value : {PlistValue::string(text), dictionary({{text, PlistValue::boolean(true)}})}) {
             try {

@@ -12,8 +12,9 @@
 // writer of its own and the XML form through libplist. Everything read is written back unchanged: dates keep their full double in the binary
 // form (the XML form holds whole seconds), integers up to 2^64−1 keep their sign. A list that cannot
 // be read throws `PropertyListException`, whose kind tells a file that is no property list at all
-// (`malformedData`) from one the reader will not hold (`unsupportedValue`: a NUL in a string, a UID,
-// an integer past 64 bits) or that passes a bound of its reading (`limitExceeded`); it never aborts.
+// (`malformedData`) from one the reader will not hold (`unsupportedValue`: a UID, an integer past 64
+// bits, text that is not UTF-8) or that passes a bound of its reading (`limitExceeded`); it never
+// aborts. A string or key may hold a NUL, which the binary form keeps and the XML form cannot hold.
 // Values are plain and thread-safe to share when not mutated.
 //
 //   auto info = PropertyListSerialization::propertyList(bytes);
@@ -209,7 +210,8 @@ struct PropertyListError {
                            // offsets pointing outside it, XML that is no list (no element, cut short,
                            // an element or value out of place); the one kind a store sets aside
         unsupportedValue,  // a property list holding what `PlistValue` does not hold or this reader
-                           // does not read: a UID, a NUL or text that is not UTF-8 in a string or key,
+                           // does not read: a UID, text that is not UTF-8 in a string or key (or a
+                           // NUL there, in the XML form, which cannot hold one),
                            // an integer past 64 bits, a container inside itself, text XML does not
                            // allow, a declaration in an XML document type
         limitExceeded,     // reading the list would pass a bound of `PropertyListReadLimits` (or the
@@ -268,8 +270,9 @@ public:
     // Returns the encoding of `value` in `format`: one the readers read back as `value`, within
     // `readLimits`. The binary form writes each distinct value once (strings, keys, data, numbers,
     // dates and containers alike) and refers to it wherever it stands. Throws `PropertyListException`
-    // of kind `unsupportedValue` for a string or key holding a NUL or bytes that are not UTF-8, or a
-    // date the XML form cannot hold (outside the years 0 to 9999); `limitExceeded` for a value the
+    // of kind `unsupportedValue` for a string or key holding bytes that are not UTF-8, or what the XML
+    // form cannot hold (a NUL or another control character but tab and line ends in a string or key;
+    // a date outside the years 0 to 9999); `limitExceeded` for a value the
     // readers would refuse for their limits (nested too deeply, or a tree past the memory bound).
     static std::string data(const PlistValue& value, PropertyListFormat format);
 

@@ -19,8 +19,8 @@
 //
 // What the reader refuses: a list that is no property list at all (`malformedData`: its trailer,
 // offsets, references or objects' sizes point outside it, or an object has no meaning in the form)
-// at once; a list holding what it does not hold (`unsupportedValue`: a UID, a null, a NUL or bytes
-// that are not UTF-8 in a string, an integer past 64 bits, a key that is no string, a container
+// at once; a list holding what it does not hold (`unsupportedValue`: a UID, a null, bytes that are
+// not UTF-8 in a string, an integer past 64 bits, a key that is no string, a container
 // inside itself — Python's `plistlib` reads each of these) once the walk is over, unless the walk
 // met a malformed object meanwhile; and one past the limits (`limitExceeded`) at once.
 #include "plist/PlistReader.h"
@@ -48,7 +48,6 @@ constexpr std::uint64_t kBinaryTrailerSize = 32;
     throw PropertyListException({ErrorKind::malformedData, std::string(message)});
 }
 
-constexpr std::string_view kUnsupportedNul = "property list holds a NUL character in a string or key";
 constexpr std::string_view kEmptyUTF16 = "property list holds an empty UTF-16 string";
 
 // Reads the big-endian integer field of `width` bytes at `at`, which the caller has checked lies
@@ -102,7 +101,6 @@ enum class UTF16Stop {
     none,      // it was read whole
     unpaired,  // at a surrogate that is not half of a pair: no Unicode text (Python's plistlib
                // refuses to read it)
-    nul,       // at a NUL, which no string holds
 };
 
 struct UTF16Reading {
@@ -126,7 +124,6 @@ UTF16Reading readUTF16(std::string_view units, char* out) {
     for (std::size_t i = 0; i < count; ++i) {
         char32_t scalar = static_cast<char32_t>((unit[2 * i] << 8) | unit[2 * i + 1]);
         if (scalar < 0x80) {
-            if (scalar == 0) return {length, UTF16Stop::nul};
             put(scalar);
         } else if (scalar < 0x800) {
             put(0xC0 | (scalar >> 6));
@@ -458,8 +455,8 @@ private:
     };
 
     // Measures text `text`, after checking that it lies in the list, without building it. Text
-    // holding a NUL, bytes that are not UTF-8, an unpaired surrogate, or nothing as UTF-16 (which no
-    // writer writes) is no text a string holds. The caller charges the length before anything else
+    // holding bytes that are not UTF-8, an unpaired surrogate, or nothing as UTF-16 (which no writer
+    // writes) is no text a string holds. A NUL is text like any other: writers of this form keep it. The caller charges the length before anything else
     // happens, sound or not, so that reading the text again at every reference is paid for.
     TextMeasure measureText(const TextObject& text) const {
         if (!text.utf16) return measureASCII(text);
@@ -474,7 +471,6 @@ private:
         need(text.at, text.count);
         const std::string_view view = bytes_.substr(text.at, text.count);
         if (isPlainASCII(view)) return {text.count, {}};
-        if (view.find('\0') != std::string_view::npos) return {text.count, kUnsupportedNul};
         if (!Unicode::isValidUTF8(view)) return {text.count, "property list holds a string that is not UTF-8 text"};
         return {text.count, {}};
     }
@@ -487,14 +483,7 @@ private:
     }
 
     static std::string_view faultOf(UTF16Stop stop) {
-        switch (stop) {
-            case UTF16Stop::none:
-                return {};
-            case UTF16Stop::nul:
-                return kUnsupportedNul;
-            case UTF16Stop::unpaired:
-                break;
-        }
+        if (stop == UTF16Stop::none) return {};
         return "property list holds a string that is not UTF-16 text";
     }
 

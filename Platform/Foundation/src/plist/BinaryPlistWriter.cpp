@@ -324,10 +324,6 @@ private:
 }  // namespace
 
 void refuseUnwritableText(std::string_view text, const char* what) {
-    if (text.find('\0') != std::string_view::npos) {
-        throw PropertyListException(
-            {ErrorKind::unsupportedValue, std::string("a property-list ") + what + " cannot hold a NUL character"});
-    }
     if (!Unicode::isValidUTF8(text)) {
         throw PropertyListException(
             {ErrorKind::unsupportedValue, std::string("a property-list ") + what + " must be UTF-8 text"});

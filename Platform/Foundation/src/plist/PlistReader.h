@@ -121,16 +121,12 @@ private:
     std::uint64_t spent_ = 0;
 };
 
-// Whether `text` is ASCII without a NUL, as nearly every key and string is: told in one pass, before
-// the checks other text needs.
+// Whether `text` is ASCII, as nearly every key and string is: told in one pass, before the check
+// other text needs.
 inline bool isPlainASCII(std::string_view text) {
     unsigned high = 0;
-    bool nul = false;
-    for (const char c : text) {
-        high |= static_cast<unsigned char>(c);
-        nul |= c == '\0';
-    }
-    return high < 0x80 && !nul;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
 }
 
 // Puts `value` under `key` in `entries`, the later of two values under one key kept; a key past

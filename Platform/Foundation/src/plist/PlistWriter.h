@@ -16,12 +16,12 @@
 
 namespace Foundation::detail {
 
-// Throws `unsupportedValue` for text no property list holds, a string's or key's (`what`): one
-// holding a NUL, or bytes that are not UTF-8.
+// Throws `unsupportedValue` for text no property list holds, a string's or key's (`what`): bytes that
+// are not UTF-8. (A NUL is text the binary form holds; the XML form refuses it on its own.)
 void refuseUnwritableText(std::string_view text, const char* what);
 
 // Returns `top` in the binary form. Throws `PropertyListException`: `unsupportedValue` for a string
-// or key holding a NUL or bytes that are not UTF-8; `timedOut` once `deadline` on
+// or key holding bytes that are not UTF-8; `timedOut` once `deadline` on
 // `Dispatch::MonotonicClock` has passed (looked at every few thousand values).
 std::string writeBinaryPropertyList(const PlistValue& top, Dispatch::Instant deadline = Dispatch::Instant::max());
 // As above, for a dictionary of `entries` at the top.

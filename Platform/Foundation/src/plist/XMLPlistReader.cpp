@@ -385,7 +385,7 @@ public:
     }
 
     // Returns `text` with each mark replaced by what it stands for; false (leaving `out` incomplete)
-    // when one stands for a NUL, which no string holds.
+    // when one stands for a NUL, which XML cannot hold.
     static bool restore(std::string_view text, std::string& out) {
         out.clear();
         out.reserve(text.size());
