@@ -457,6 +457,7 @@ inline bool libplistReadsOtherwise(std::string_view bytes, const PlistValue& our
 inline bool isKnownUnsupportedReason(const std::string& message) {
     for (const std::string_view known : {
              "property list holds a NUL character",
+             "XML property list holds no value",
              "property list holds a string that is not",
              "property list holds a key that is not",
              "property list holds an empty UTF-16 string",

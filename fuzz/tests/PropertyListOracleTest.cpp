@@ -181,6 +181,8 @@ TEST(PropertyListOracle, FindsNoFaultInTheReadersOnListsTheyReadOrRefuseRightly)
         const char* name;
         std::string bytes;
     } cases[] = {
+        // Refused as a list holding no value, and kept.
+        {"empty_plist_element", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"></plist>\n"},
         // plistlib.dumps({"s": "a\0b", "k\0x": True, "t": "日\0本"}, fmt=plistlib.FMT_BINARY): libplist
         // reads the ASCII text cut at its NUL.
         {"nul_in_strings_and_keys",
