@@ -494,6 +494,10 @@ TEST(PropertyListSerialization, RefusesAContainerInsideItself) {
         {"binary_array_in_itself", binaryPlist({"\xA1\x00"s})},
         {"binary_array_in_its_item", binaryPlist({"\xA1\x01"s, "\xA2\x02\x00"s, "\x09"s})},
         {"binary_dictionary_in_itself", binaryPlist({"\xD1\x01\x00"s, asciiObject("k")})},
+        // In a value a later entry's key supersedes, which is walked though not kept.
+        {"binary_dropped_value_is_its_dictionary", binaryPlist({"\xD2\x01\x01\x00\x02"s, asciiObject("k"), "\x09"s})},
+        {"binary_dropped_value_holds_its_dictionary",
+         binaryPlist({"\xD2\x01\x01\x02\x03"s, asciiObject("k"), "\xA1\x00"s, "\x09"s})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -504,6 +508,45 @@ TEST(PropertyListSerialization, RefusesAContainerInsideItself) {
             EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
             EXPECT_EQ(error.error().message, "property list holds a container inside itself");
         }
+    }
+}
+
+// A dictionary whose key is given again keeps the last value, as plistlib and libplist read it;
+// only what it keeps is built and charged, so a list of many entries under one key (a few bytes
+// each) reads within a bound its entries together would pass.
+TEST(PropertyListSerialization, KeepsTheLastValueOfARepeatedKeyAndChargesOnlyIt) {
+    const std::string trues = "\xAF\x10\x64"s + std::string(100, '\x02');  // 100 references to object 2
+    const struct {
+        const char* name;
+        std::string bytes;
+        PlistValue value;
+    } cases[] = {
+        {"one_key_in_200_entries",
+         binaryPlistSized(
+             {"\xDF\x10\xC8"s + std::string(200, '\x01') + std::string(200, '\x02'), asciiObject("k"), "\x09"s}, 2, 1),
+         PlistValue::dictionary({{"k", PlistValue::boolean(true)}})},
+        {"later_value_kept",
+         binaryPlist({"\xD3\x01\x02\x01\x03\x04\x05"s, asciiObject("a"), asciiObject("b"), "\x10\x01"s, "\x10\x02"s,
+                      "\x10\x03"s}),
+         PlistValue::dictionary({{"a", PlistValue::integer(3)}, {"b", PlistValue::integer(2)}})},
+        {"one_text_in_both_encodings",
+         binaryPlist({"\xD2\x01\x02\x03\x04"s, asciiObject("key"), utf16Object("key"), "\x10\x01"s, "\x10\x02"s}),
+         PlistValue::dictionary({{"key", PlistValue::integer(2)}})},
+        {"dropped_value_past_the_bound", binaryPlist({"\xD2\x01\x01\x03\x02"s, asciiObject("k"), "\x09"s, trues}),
+         PlistValue::dictionary({{"k", PlistValue::boolean(true)}})},
+        {"repeated_in_a_shared_dictionary",
+         binaryPlist(
+             {"\xA3\x01\x01\x01"s, "\xD3\x02\x02\x02\x03\x04\x05"s, asciiObject("k"), trues, trues, "\x10\x07"s}),
+         PlistValue::array(PlistValue::Array(3, PlistValue::dictionary({{"k", PlistValue::integer(7)}})))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t kept = detail::readingOf(c.value, PropertyListFormat::binary).cost;
+        const PropertyListReadLimits limits{.maximumDepth = 4, .maximumBytesAllocated = kept};
+        std::uint64_t charged = 0;
+        EXPECT_EQ(detail::readBinaryPropertyList(c.bytes, limits, &charged), c.value);
+        EXPECT_EQ(charged, kept);
+        EXPECT_EQ(PropertyListSerialization::propertyList(c.bytes), c.value);
     }
 }
 

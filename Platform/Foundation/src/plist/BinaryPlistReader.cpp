@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -305,6 +306,9 @@ private:
             expansion.height = std::max(expansion.height, 1 + part.height);
         };
         if (type == 0xD) {
+            // An entry whose key a later entry repeats is not kept: it costs nothing, though what it
+            // holds is walked (and must lie as deep) as any other.
+            const std::vector<bool>* superseded = findSuperseded(at, contents, count);
             expansion.cost = TreeCost::dictionary();
             for (std::uint64_t j = 0; j < count; ++j) {
                 const std::uint64_t keyAt = contents + j * width;
@@ -313,9 +317,15 @@ private:
                 need(valueAt, width);
                 const std::uint64_t keyIndex = referenceAt(keyAt);
                 const std::uint64_t valueIndex = referenceAt(valueAt);
+                const Expansion key = expandKey(keyIndex, depth + 1);
+                const Expansion value = expand(valueIndex, depth + 1);
+                if (superseded && (*superseded)[j]) {
+                    expansion.height = std::max({expansion.height, 1 + key.height, 1 + value.height});
+                    continue;
+                }
                 expansion.cost = sum(expansion.cost, TreeCost::entry(0));
-                add(expandKey(keyIndex, depth + 1));
-                add(expand(valueIndex, depth + 1));
+                add(key);
+                add(value);
             }
         } else {
             expansion.cost = TreeCost::array(count);
@@ -339,6 +349,143 @@ private:
         text.at = countOf(at, text.count);
         text.utf16 = type == 0x6;
         return {TreeCost::heapText(measured(text).length), 0};
+    }
+
+    // The text of string object `index` as one text for comparing keys (a UTF-16 object's as UTF-8),
+    // or none when it is no sound string: no string, or text that lies outside the list or is no
+    // text a string holds. Each object is read once, however many dictionaries use it as a key.
+    // Refuses nothing: what is wrong is refused, in its order, by the walk that meets it.
+    std::optional<std::uint64_t> keyClass(std::uint64_t index) {
+        if (keyClasses_.empty()) keyClasses_.assign(trailer_.objectCount, kUnknownClass);
+        std::uint64_t& known = keyClasses_[index];
+        if (known == kUnknownClass) known = classifyKey(index);
+        if (known == kUnsoundKey) return std::nullopt;
+        return known;
+    }
+
+    std::uint64_t classifyKey(std::uint64_t index) {
+        const std::uint64_t at =
+            bigEndianField(bytes_, trailer_.offsetTableAt + index * trailer_.offsetWidth, trailer_.offsetWidth);
+        if (at >= trailer_.offsetTableAt) return kUnsoundKey;
+        const unsigned type = static_cast<unsigned char>(bytes_[at]) >> 4;
+        if (type != 0x5 && type != 0x6) return kUnsoundKey;
+        std::uint64_t count = static_cast<unsigned char>(bytes_[at]) & 0x0F;
+        std::uint64_t text = at + 1;
+        if (count == 0x0F) {
+            if (!fits(text, 1)) return kUnsoundKey;
+            const auto countMarker = static_cast<unsigned char>(bytes_[text]);
+            const std::uint64_t width = std::uint64_t{1} << (countMarker & 0x0F);
+            if ((countMarker >> 4) != 0x1 || !fits(text + 1, width)) return kUnsoundKey;
+            count = bigEndianField(bytes_, text + 1, width);
+            text += 1 + width;
+        }
+        std::string_view view;
+        if (type == 0x5) {
+            if (!fits(text, count)) return kUnsoundKey;
+            view = bytes_.substr(text, count);
+            if (!isPlainASCII(view) && !Unicode::isValidUTF8(view)) return kUnsoundKey;
+        } else {
+            if (count == 0 || count > UINT64_MAX / 2 || !fits(text, 2 * count)) return kUnsoundKey;
+            std::string decoded(count * 3, '\0');
+            const UTF16Reading reading = readUTF16<true>(bytes_.substr(text, 2 * count), decoded.data());
+            if (reading.stop != UTF16Stop::none) return kUnsoundKey;
+            decoded.resize(reading.length);
+            view = decodedKeys_.emplace_back(std::move(decoded));
+        }
+        return keyClassOfText_.try_emplace(view, keyClassOfText_.size()).first->second;
+    }
+
+    // Returns which entries of the dictionary at `at` (`count` entries, references from `contents`)
+    // a later entry with the same key supersedes, or null when none does (or a key is no sound
+    // string: the list is then refused, and the build keeps the last value as any reader does).
+    // Worked out once for each dictionary, by where it starts.
+    const std::vector<bool>* findSuperseded(std::uint64_t at, std::uint64_t contents, std::uint64_t count) {
+        if (count < 2) return nullptr;
+        if (const auto found = superseded_.find(at); found != superseded_.end()) return &found->second;
+        const std::uint64_t width = trailer_.referenceWidth;
+        if (!fits(contents, count * width)) return nullptr;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> classes;  // (key class, entry)
+        classes.reserve(count);
+        bool ascending = true;
+        for (std::uint64_t j = 0; j < count; ++j) {
+            const std::uint64_t keyIndex = bigEndianField(bytes_, contents + j * width, width);
+            if (keyIndex >= trailer_.objectCount) return nullptr;
+            const auto keyClass = this->keyClass(keyIndex);
+            if (!keyClass) return nullptr;
+            ascending = ascending && (classes.empty() || classes.back().first < *keyClass);
+            classes.emplace_back(*keyClass, j);
+        }
+        if (ascending) return nullptr;  // as every writer writes a dictionary: no key twice
+        std::sort(classes.begin(), classes.end());
+        std::vector<bool> superseded(count, false);
+        bool any = false;
+        for (std::size_t i = 0; i + 1 < classes.size(); ++i) {
+            if (classes[i].first == classes[i + 1].first) superseded[classes[i].second] = any = true;
+        }
+        if (!any) return nullptr;
+        return &superseded_.emplace(at, std::move(superseded)).first->second;
+    }
+
+    // Walks object `index` at `depth` as `object` would build it, building nothing: for a value that
+    // is not kept (a later entry repeats its key), whose faults still make the list one the reader
+    // does not hold (libplist refuses a container inside itself there too). Each container is walked
+    // once, so the walk costs no more than the list's bytes.
+    void check(std::uint64_t index, int depth) {
+        deadline_.step();
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        const std::uint64_t at = offsetOf(index);
+        const unsigned type = static_cast<unsigned char>(bytes_[at]) >> 4;
+        switch (type) {
+            case 0x0:
+            case 0x1:
+            case 0x2:
+            case 0x3:
+            case 0x8:
+                (void)object(index, depth);  // a scalar, which allocates nothing
+                return;
+            case 0x4:
+            case 0x5:
+            case 0x6:
+            case 0xA:
+            case 0xC:
+            case 0xD:
+                break;
+            default:
+                refuseBinary("binary property list holds an object of unknown type");
+        }
+        std::uint64_t count = 0;
+        const std::uint64_t contents = countOf(at, count);
+        if (type == 0x4) return need(contents, count);
+        if (type == 0x5 || type == 0x6) {
+            if (const auto fault = measured({contents, count, type == 0x6}).fault; !fault.empty())
+                noteUnsupported(fault);
+            return;
+        }
+        need(contents, count);
+        if (count == 0) return;
+        if (checked_.empty()) checked_.assign(trailer_.objectCount, false);
+        if (checked_[index] && !open_[index]) return;
+        if (!open(index)) return;
+        const std::uint64_t width = trailer_.referenceWidth;
+        const std::uint64_t references = type == 0xD ? 2 * count : count;
+        for (std::uint64_t i = 0; i < references; ++i) {
+            need(contents + i * width, width);
+            const std::uint64_t item = referenceAt(contents + i * width);
+            if (type == 0xD && i < count) {
+                checkKey(item, depth + 1);
+            } else {
+                check(item, depth + 1);
+            }
+        }
+        open_[index] = false;
+        checked_[index] = true;
+    }
+
+    // As `check`, for a dictionary's key, which must be a string.
+    void checkKey(std::uint64_t index, int depth) {
+        const unsigned type = static_cast<unsigned char>(bytes_[offsetOf(index)]) >> 4;
+        if (type != 0x5 && type != 0x6) noteUnsupported("property list holds a dictionary key that is no string");
+        check(index, depth);
     }
 
     // Builds object `index` at `depth` (the top object is at 0). Its container has charged its room.
@@ -576,13 +723,16 @@ private:
     // A dictionary of `count` entries: `count` key references, then as many value references. As
     // libplist does, the count is first held against the bytes left; then, entry by entry, both
     // references are checked, the key is built (it must be a string) and then the value. A key
-    // given twice keeps its last value. Each entry is charged its node before it is built.
+    // given twice keeps its last value: an entry a later one repeats is walked, not built, so the
+    // tree is charged for what it keeps. Each entry kept is charged its node before it is built.
     PlistValue dictionary(std::uint64_t index, std::uint64_t at, std::uint64_t count, int depth) {
         need(at, count);
         if (count == 0) return PlistValue::dictionary({});
         if (!open(index)) return PlistValue::dictionary({});
         budget_.charge(TreeCost::dictionary());
         PlistValue::Dictionary entries;
+        const auto found = superseded_.find(offsetOf(index));
+        const std::vector<bool>* superseded = found == superseded_.end() ? nullptr : &found->second;
         const std::uint64_t width = trailer_.referenceWidth;
         for (std::uint64_t j = 0; j < count; ++j) {
             const std::uint64_t keyAt = at + j * width;
@@ -591,6 +741,11 @@ private:
             need(valueAt, width);
             const std::uint64_t keyIndex = referenceAt(keyAt);
             const std::uint64_t valueIndex = referenceAt(valueAt);
+            if (superseded && (*superseded)[j]) {
+                check(keyIndex, depth + 1);
+                check(valueIndex, depth + 1);
+                continue;
+            }
             budget_.charge(TreeCost::entry(0));
             std::optional<std::string> name = key(keyIndex, depth + 1);
             PlistValue value = object(valueIndex, depth + 1);
@@ -616,6 +771,17 @@ private:
     // being worked out, from the top down.
     std::unordered_map<std::uint64_t, Expansion> expansions_;
     std::vector<std::uint64_t> expanding_;
+    // Keys compared by their text: each string object used as a key has a class, one for each text
+    // (by object index; unknown until a dictionary of two entries or more uses it), the texts of
+    // UTF-16 keys read once. The dictionaries with entries a later key supersedes, by where they
+    // start, and the containers `check` walked.
+    static constexpr std::uint64_t kUnknownClass = UINT64_MAX;
+    static constexpr std::uint64_t kUnsoundKey = UINT64_MAX - 1;
+    std::vector<std::uint64_t> keyClasses_;
+    std::unordered_map<std::string_view, std::uint64_t> keyClassOfText_;
+    std::deque<std::string> decodedKeys_;
+    std::unordered_map<std::uint64_t, std::vector<bool>> superseded_;
+    std::vector<bool> checked_;
     std::optional<PropertyListError> fault_;
 };
 
