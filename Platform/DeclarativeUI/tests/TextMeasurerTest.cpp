@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -139,6 +140,35 @@ double oneLineWidth(PangoContext* context, const std::string& text, const UIKit:
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
     return logical.width / double(PANGO_SCALE);
+}
+
+// Pango takes a layout's text only up to a NUL: one in a text from data is laid out as the substitute
+// character, byte for byte, so the text after it is still drawn and measured.
+TEST(PangoFonts, LaysOutTheTextAfterANul) {
+    using namespace std::string_literals;
+    const UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"inside", "Lesson\0 title"s},
+        {"first", "\0Lesson title"s},
+        {"among_han", "\xE6\x97\xA5\xE6\x9C\xAC\0\xE8\xAA\x9E"s},
+    };
+    PangoContext* context = detail::newPangoContext();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PangoLayout* layout = detail::newPangoLayout(context, {.text = c.text, .font = font});
+        std::string expected = c.text;
+        std::replace(expected.begin(), expected.end(), '\0', '\x1A');
+        EXPECT_EQ(std::string(pango_layout_get_text(layout)), expected);
+        g_object_unref(layout);
+        const std::string after = c.text.substr(c.text.find('\0') + 1);
+        EXPECT_GT(oneLineWidth(context, c.text, font),
+                  oneLineWidth(context, c.text.substr(0, c.text.find('\0')), font));
+        EXPECT_GE(oneLineWidth(context, c.text, font), oneLineWidth(context, after, font));
+    }
+    g_object_unref(context);
 }
 
 TEST(PangoFonts, KoreanBreaksBetweenWordsAndInsideOnlyAWordWiderThanTheLine) {

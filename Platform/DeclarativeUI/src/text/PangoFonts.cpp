@@ -10,6 +10,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "DeclarativeUI/InterfaceLanguage.h"
 
@@ -269,14 +270,24 @@ bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text) {
 
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) {
     pango_context_set_language(context, shapingLanguage(r.language));
+    // Pango takes a layout's text up to its first NUL: a text holding one (from data, where nothing
+    // forbids it) is laid out with U+001A, the substitute character, in its place, one byte for one,
+    // so that nothing after it is lost and every offset into the text stays where it was.
+    std::string substituted;
+    std::string_view text = r.text;
+    if (text.find('\0') != std::string_view::npos) {
+        substituted = text;
+        std::replace(substituted.begin(), substituted.end(), '\0', '\x1A');
+        text = substituted;
+    }
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* d = newFontDescription(r.font, r.italic);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     const bool wraps = r.maxWidth && std::isfinite(*r.maxWidth);
-    if (r.tracking != 0 || !r.runs.empty() || (wraps && holdsHangul(r.text))) {
+    if (r.tracking != 0 || !r.runs.empty() || (wraps && holdsHangul(text))) {
         PangoAttrList* attrs = pango_attr_list_new();
-        if (wraps) keepKoreanWordsWhole(attrs, r.text);
+        if (wraps) keepKoreanWordsWhole(attrs, text);
         if (r.tracking != 0) {
             pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
         }
@@ -292,7 +303,7 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    pango_layout_set_text(layout, r.text.data(), static_cast<int>(r.text.size()));
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     if (r.maxWidth && std::isfinite(*r.maxWidth)) {
         // A text offered exactly its measured width must fit: the width is rounded up to pango's units, and
         // one letter spacing is added back, because pango fits a line to a width without the spacing after its
