@@ -34,7 +34,8 @@ std::string asciiUppercased(std::string text) {
 
 std::optional<StorefrontCountryCode> StorefrontCountryCode::fromStorefrontCountryCode(
     const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
+    // ICU reads the identifier up to a NUL: a code holding one is none, never the code before it.
+    if (!text || text->find('\0') != std::string::npos) return std::nullopt;
     const std::size_t length = Foundation::Unicode::graphemeCount(*text);
     if (length != 2 && length != 3) return std::nullopt;
     const std::string identifier = "und_" + asciiUppercased(*text);

@@ -29,6 +29,9 @@ TEST(StorefrontCountryCode, ConvertsWhatTheStoreReports) {
         {"unknownAlpha3", "ABC", std::nullopt},
         {"numericRegion", "419", std::nullopt},
         {"nonLetters", "U1", std::nullopt},
+        // ICU reads an identifier up to a NUL: "CN" and a NUL would be taken for China.
+        {"nulAfterACode", std::string("CN\0", 3), std::nullopt},
+        {"nulInside", std::string("C\0N", 3), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
