@@ -32,7 +32,9 @@
 #include <string>
 #include <utility>
 
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,20 +228,62 @@ enum class BoundedRun {
     succeeded,     // it ended, holding at most the bound at once, and said it succeeded
     failed,        // it ended, holding at most the bound at once, and said it failed
     pastTheBound,  // it was ended as soon as it held more than the bound at once
-    outOfTime,     // it was ended once it had used its CPU seconds
+    outOfTime,     // it was ended once it had used its CPU seconds, or twice as many seconds of wall time
 };
+
+// The exit code of a child process `runWithinBound` ended at its CPU limit.
+constexpr int kExitedOutOfTime = 42;
+
+namespace detail {
+
+inline void exitOutOfTime(int) { ::_exit(kExitedOutOfTime); }
+
+// Waits for `child` until `seconds` of wall time have passed; false when it has not ended by then.
+// The wait goes on through signals (libFuzzer's timer signals the waiting parent every second or so).
+inline bool waitForChild(pid_t child, double seconds, int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (handle >= 0) {
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ended{handle, POLLIN, 0};
+            const int ready = ::poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+            if (ready > 0) break;
+            if (ready == 0) {
+                ::close(handle);
+                return false;
+            }
+            if (errno != EINTR) break;
+        }
+        ::close(handle);
+    }
+    pid_t waited = -1;
+    do { waited = ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
+    if (waited != child) {
+        std::fprintf(stderr, "the measured child could not be waited for (errno %d)\n", errno);
+        std::abort();
+    }
+    return true;
+}
+
+}  // namespace detail
 
 // Runs `work` (returning whether it succeeded) in a child process under the measure, which ends the
 // child as soon as the work holds more than `bound` bytes at once: so a parser that would build
 // without bound (another reader, as an oracle) is measured against a bound without being let build.
-// The child is also ended once it has used `cpuSeconds` of CPU: such a parser may take minutes on a
-// small input (libplist does, copying shared objects again and again within the bound).
+// The child is also ended once it has used `cpuSeconds` of CPU, or twice as many seconds of wall time
+// (on a loaded machine, or stopped): such a parser may take minutes on a small input (libplist does,
+// copying shared objects again and again within the bound), which the caller takes for work it cannot
+// compare, so that the fuzzer's time goes to the code under test. It leaves no core file.
 template <typename Work>
 BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds = 30) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        ::signal(SIGXCPU, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXCPU, detail::exitOutOfTime);
         const rlimit cpu{cpuSeconds, cpuSeconds + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
         bool succeeded = false;
@@ -249,18 +293,24 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds 
         });
         ::_exit(succeeded ? 0 : 1);
     }
-    int status = 0;
-    pid_t waited = -1;
-    // libFuzzer's timer signals the waiting parent every second or so; the wait goes on.
-    do { waited = child < 0 ? -1 : ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
-    if (waited == child && WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        return BoundedRun::outOfTime;
-    }
-    if (waited != child || !WIFEXITED(status)) {
-        std::fprintf(stderr, "the measured child did not end by itself (%s %d)\n",
-                     waited != child ? "wait failed, errno" : "signal", waited != child ? errno : WTERMSIG(status));
+    if (child < 0) {
+        std::fprintf(stderr, "the measured child could not be started (errno %d)\n", errno);
         std::abort();
     }
+    int status = 0;
+    if (!detail::waitForChild(child, 2.0 * cpuSeconds, status)) {
+        ::kill(child, SIGKILL);
+        (void)detail::waitForChild(child, 60, status);
+        return BoundedRun::outOfTime;
+    }
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        return BoundedRun::outOfTime;
+    }
+    if (!WIFEXITED(status)) {
+        std::fprintf(stderr, "the measured child did not end by itself (signal %d)\n", WTERMSIG(status));
+        std::abort();
+    }
+    if (WEXITSTATUS(status) == kExitedOutOfTime) return BoundedRun::outOfTime;
     if (WEXITSTATUS(status) == kExitedAboveTheBound) return BoundedRun::pastTheBound;
     return WEXITSTATUS(status) == 0 ? BoundedRun::succeeded : BoundedRun::failed;
 }

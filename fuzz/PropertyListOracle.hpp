@@ -330,8 +330,12 @@ inline bool libplistMayRead(std::string_view bytes) {
 // `bound` bytes at once (`holdable`: and its tree is one the product could hold within `limits`).
 // `inProcess`: its tree is known to be small (an XML list's grows with its bytes; a binary list's
 // was read by our reader within a larger bound, and ours is as large as libplist's or smaller), so
-// it is measured here; else in a child process stopped at the bound, or after 30 s of CPU: a list
-// libplist takes longer to read is not one it reads.
+// it is measured here; else in a child process stopped at the bound, or after `kLibplistCPUSeconds`
+// of CPU (twice as long in wall time): a list libplist takes longer to read is not one it reads, and
+// not one the oracle compares. Building a tree of the whole bound takes libplist about a second in
+// the fuzz build; a few lists of shared arrays took it minutes, time the fuzzer spent on libplist.
+constexpr unsigned kLibplistCPUSeconds = 3;
+
 inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, bool inProcess,
                                 const PropertyListReadLimits* holdable = nullptr) {
     // Builds the tree; past the bound (measured while libplist builds it alone) it fails.
@@ -347,7 +351,7 @@ inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, boo
             return true;
         } catch (const Unholdable&) { return false; }
     };
-    if (!inProcess) return runWithinBound(bound, build) == BoundedRun::succeeded;
+    if (!inProcess) return runWithinBound(bound, build, kLibplistCPUSeconds) == BoundedRun::succeeded;
     bool read = false;
     (void)measureAllocations([&] { read = build(); });
     return read;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 
 namespace VurizFuzz::PropertyListOracle {
@@ -172,6 +174,32 @@ TEST(PropertyListOracle, CatchesAReaderThatOverchargesAnArray) {
     const auto fault = findFault(list, countingArraySlotsTwice, PropertyListSerialization::readLimits);
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound") << fault->detail;
+}
+
+// A peer the oracle runs in a child process is ended once it has used its CPU time, or twice as long
+// in wall time (stopped, or starved on a loaded machine), and the case is taken for one the oracle
+// cannot compare: the fuzzer's time goes to the readers. (Each case takes a second or two.)
+TEST(PropertyListOracle, EndsAPeerThatRunsPastItsTime) {
+    const struct {
+        const char* name;
+        std::function<bool()> work;
+    } cases[] = {
+        {"busy",
+         [] {
+             for (volatile std::uint64_t spin = 0;; spin = spin + 1) {}
+             return true;
+         }},
+        {"stopped",
+         [] {
+             ::raise(SIGSTOP);
+             return true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runWithinBound(1 << 20, c.work, 1), BoundedRun::outOfTime);
+    }
+    EXPECT_EQ(runWithinBound(1 << 20, [] { return true; }, 1), BoundedRun::succeeded);
 }
 
 // The readers pass the oracle, within the product's limits and the smaller ones the fuzz target
