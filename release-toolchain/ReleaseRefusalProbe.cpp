@@ -30,6 +30,8 @@ const char* kindName(PropertyListError::Kind kind) {
             return "unsupportedValue";
         case PropertyListError::Kind::limitExceeded:
             return "limitExceeded";
+        case PropertyListError::Kind::timedOut:
+            return "timedOut";
         case PropertyListError::Kind::writeFailed:
             return "writeFailed";
     }
