@@ -434,15 +434,26 @@ private:
         deadline_.step();
         if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
         const std::uint64_t at = offsetOf(index);
-        const unsigned type = static_cast<unsigned char>(bytes_[at]) >> 4;
+        const auto marker = static_cast<unsigned char>(bytes_[at]);
+        const unsigned type = marker >> 4;
+        const unsigned low = marker & 0x0F;
         switch (type) {
             case 0x0:
+                if (low == 0x0 || low == 0xF) noteUnsupported("property list holds a null");
+                return;
             case 0x1:
+                need(at + 1, std::uint64_t{1} << low);
+                if (low >= 4 && !(low == 4 && bigEndianField(bytes_, at + 1, 8) == 0)) {
+                    noteUnsupported("property list holds an integer past 64 bits");
+                }
+                return;
+            case 0x8:
+                need(at + 1, low + 1);
+                noteUnsupported("property list holds a UID");
+                return;
             case 0x2:
             case 0x3:
-            case 0x8:
-                (void)object(index, depth);  // a scalar, which allocates nothing
-                return;
+                return;  // sized as `expand` checked
             case 0x4:
             case 0x5:
             case 0x6:
@@ -592,7 +603,9 @@ private:
         need(at, length);
         budget_.charge(TreeCost::data(length));
         const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes_.data() + at);
-        return PlistValue::data(PlistValue::Data(begin, begin + length));
+        PlistValue::Data payload;
+        payload.assign(begin, begin + length);
+        return PlistValue::data(std::move(payload));
     }
 
     // What reading a string object's text costs, and why it is no text a string holds, if it is not.
