@@ -166,10 +166,19 @@ function(vuriz_add_test_shards target file_count)
   endforeach()
 endfunction()
 
+# The oldest version of a library that the code builds with, where that is newer than what pkg-config
+# alone would accept: a system with an older one fails at configure, naming the version it needs,
+# rather than halfway through the build.
+set(VURIZ_PKG_MINIMUM_libcurl 7.87.0)  # CURLOPT_QUICK_EXIT
+
 function(vuriz_pkg_target pkg out)
   string(MAKE_C_IDENTIFIER "vurizpkg_${pkg}" var)
   if(NOT TARGET PkgConfig::${var})
-    pkg_check_modules(${var} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    set(module "${pkg}")
+    if(DEFINED VURIZ_PKG_MINIMUM_${pkg})
+      set(module "${pkg}>=${VURIZ_PKG_MINIMUM_${pkg}}")
+    endif()
+    pkg_check_modules(${var} REQUIRED IMPORTED_TARGET GLOBAL "${module}")
   endif()
   set(${out} PkgConfig::${var} PARENT_SCOPE)
 endfunction()
