@@ -537,20 +537,38 @@ inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListForma
 // the tree it refused.
 constexpr std::uint64_t kLargerBoundFactor = 4;
 
+// From this larger bound on, a binary list is read again in a child process (see below).
+constexpr std::uint64_t kLargerBoundReadInAChild = 16 * 1024 * 1024;
+
 // Reads `bytes` with `read` within a bound `kLargerBoundFactor` times that of `limits`; returns what
 // the tree it builds takes from the release build's allocator (every block as glibc lays it out,
 // which is what the readers charge) when that is within the bound of `limits` after all.
+// A binary list's tree only grows while it is read (no value is built and then dropped): once the
+// reader holds more than the bound and the transient room its input allows, the tree is past the
+// bound. So a large one is read first in a child process ended there, as libplist's reading is: a
+// list whose shared objects multiply far past the bound (a doubling chain builds 335 MB within four
+// times the product's bound, seconds of the fuzz build's time) is not built whole for the check.
 inline std::optional<std::int64_t> measuredTreeWithin(std::string_view bytes, const Reader& read,
                                                       const PropertyListReadLimits& limits) {
     PropertyListReadLimits larger = limits;
     larger.maximumBytesAllocated = kLargerBoundFactor * limits.maximumBytesAllocated;
-    std::optional<std::int64_t> tree;
-    (void)measureAllocations([&] {
+    const auto treeWithinTheBound = [&]() -> std::optional<std::int64_t> {
         const Outcome again = outcomeOf([&] { return read(bytes, larger); });
-        if (again.value) tree = activeMeasure->liveChunkBytes;
-    });
-    if (tree && static_cast<std::uint64_t>(*tree) <= limits.maximumBytesAllocated) return tree;
-    return std::nullopt;
+        if (!again.value) return std::nullopt;
+        const std::int64_t tree = activeMeasure->liveChunkBytes;
+        if (static_cast<std::uint64_t>(tree) > limits.maximumBytesAllocated) return std::nullopt;
+        return tree;
+    };
+    if (isBinary(bytes) && larger.maximumBytesAllocated >= kLargerBoundReadInAChild) {
+        const std::uint64_t room =
+            limits.maximumBytesAllocated + kTransientBytesPerInputByte * bytes.size() + kTransientFixedBytes;
+        if (runWithinBound(room, [&] { return treeWithinTheBound().has_value(); }) != BoundedRun::succeeded) {
+            return std::nullopt;
+        }
+    }
+    std::optional<std::int64_t> tree;
+    (void)measureAllocations([&] { tree = treeWithinTheBound(); });
+    return tree;
 }
 
 // Makes what the readers keep for the process (libxml2's tables, the C locale, the time zone) set
