@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -91,6 +92,63 @@ TEST(TextLanguage, TextIsShapedInTheInterfaceLanguageUnlessItsViewStatesAnother)
     const ScopedInterfaceLanguage interface("ja_JP");
     EXPECT_TRUE(samePixels(draw(text, "").pixels, japanese.pixels));
     EXPECT_TRUE(samePixels(draw(text, "zh-TW").pixels, taiwanese.pixels));
+}
+
+// The picture of `layout` drawn in black on white, as the renderer draws it.
+std::vector<std::uint32_t> drawnLayout(PangoLayout* layout) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    pango_cairo_show_layout(cr, layout);
+    cairo_surface_flush(surface);
+    const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    std::vector<std::uint32_t> pixels(data, data + cairo_image_surface_get_stride(surface) / 4 * 40);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// The language of the text a layout holds: its first run's.
+std::string runLanguage(PangoLayout* layout) {
+    const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line == nullptr || line->runs == nullptr) return {};
+    const auto* run = static_cast<const PangoGlyphItem*>(line->runs->data);
+    return pango_language_to_string(run->item->analysis.language);
+}
+
+// A layout keeps its text's language however the context it was made on is used afterwards: a Japanese
+// text kept while a Chinese one is laid out on the same context is still drawn in Japanese forms, and
+// the Chinese one in Chinese forms.
+TEST(TextLanguage, AKeptLayoutKeepsItsTextsLanguage) {
+    const std::string text = "\u76f4\u9aa8\u9031\u9023";
+    const auto request = [&](const char* language) {
+        return TextMeasureRequest{.text = text, .font = UIKit::UIFont::systemFont(24), .language = language};
+    };
+    const struct {
+        const char* name;
+        const char* kept;
+        const char* other;
+    } cases[] = {
+        {"japanese_then_chinese", "ja-JP", "zh-Hans"},
+        {"traditional_then_japanese", "zh-Hant-TW", "ja-JP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PangoContext* context = detail::newPangoContext();
+        PangoLayout* kept = detail::newPangoLayout(context, request(c.kept));
+        const std::vector<std::uint32_t> alone = drawnLayout(kept);
+        const std::string language = runLanguage(kept);
+        PangoLayout* other = detail::newPangoLayout(context, request(c.other));
+        const std::vector<std::uint32_t> otherDrawn = drawnLayout(other);
+        EXPECT_EQ(runLanguage(kept), language);
+        EXPECT_TRUE(drawnLayout(kept) == alone);
+        EXPECT_FALSE(otherDrawn == alone);
+        g_object_unref(other);
+        g_object_unref(kept);
+        g_object_unref(context);
+    }
 }
 
 // Tells the width its context's measurer gives its text, and shows the text in the same font.

@@ -449,7 +449,12 @@ private:
         if (spec.attributed) {
             PangoAttrList* runs = runAttributes(spec, attachments);
             if (spec.wraps) detail::keepKoreanWordsWhole(runs, spec.text);
-            pango_layout_set_attributes(layout, runs);
+            // Added to the layout's own attributes (its text's language among them).
+            PangoAttrList* attributes = pango_attr_list_copy(pango_layout_get_attributes(layout));
+            if (attributes == nullptr) attributes = pango_attr_list_new();
+            pango_attr_list_splice(attributes, runs, 0, 0);
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
             pango_attr_list_unref(runs);
         }
         if (paragraph && paragraph->lineSpacing > 0) {

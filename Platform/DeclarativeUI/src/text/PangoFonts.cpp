@@ -269,7 +269,6 @@ bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text) {
 }
 
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) {
-    pango_context_set_language(context, shapingLanguage(r.language));
     // Pango takes a layout's text up to its first NUL: a text holding one (from data, where nothing
     // forbids it) is laid out with U+001A, the substitute character, in its place, one byte for one,
     // so that nothing after it is lost and every offset into the text stays where it was.
@@ -285,24 +284,25 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     const bool wraps = r.maxWidth && std::isfinite(*r.maxWidth);
-    if (r.tracking != 0 || !r.runs.empty() || (wraps && holdsHangul(text))) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (wraps) keepKoreanWordsWhole(attrs, text);
-        if (r.tracking != 0) {
-            pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
-        }
-        for (const TextRunFont& run : r.runs) {
-            if (run.start >= r.text.size() || run.length == 0) continue;
-            PangoFontDescription* runFont = newFontDescription(run.font, run.italic);
-            PangoAttribute* attribute = pango_attr_font_desc_new(runFont);
-            pango_font_description_free(runFont);
-            attribute->start_index = static_cast<guint>(run.start);
-            attribute->end_index = static_cast<guint>(std::min(r.text.size(), run.start + run.length));
-            pango_attr_list_insert(attrs, attribute);
-        }
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
+    // The text's language is the layout's own, over the whole text: a context is shared, and a layout
+    // kept while another text is laid out on it would be laid out again in that text's language.
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_language_new(shapingLanguage(r.language)));
+    if (wraps) keepKoreanWordsWhole(attrs, text);
+    if (r.tracking != 0) {
+        pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
     }
+    for (const TextRunFont& run : r.runs) {
+        if (run.start >= r.text.size() || run.length == 0) continue;
+        PangoFontDescription* runFont = newFontDescription(run.font, run.italic);
+        PangoAttribute* attribute = pango_attr_font_desc_new(runFont);
+        pango_font_description_free(runFont);
+        attribute->start_index = static_cast<guint>(run.start);
+        attribute->end_index = static_cast<guint>(std::min(r.text.size(), run.start + run.length));
+        pango_attr_list_insert(attrs, attribute);
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     if (r.maxWidth && std::isfinite(*r.maxWidth)) {
         // A text offered exactly its measured width must fit: the width is rounded up to pango's units, and
