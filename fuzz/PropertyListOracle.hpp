@@ -512,6 +512,7 @@ inline double allowedSeconds(const AllocationMeasure& cost) {
 }
 
 constexpr std::uint64_t kMostValuesWrittenBack = 100'000;
+constexpr std::int64_t kMostTreeBytesWrittenBack = 8 * 1024 * 1024;
 
 inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
     std::string bytes;
@@ -669,10 +670,13 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     } else if (theirs.value && !same(*ours.value, *theirs.value, 0) && !libplistReadsOtherwise(bytes, *ours.value)) {
         return Fault{"the reader's tree differs from libplist's", "XML"};
     }
-    // Both forms are written and read back for trees of up to 100,000 values: libplist writes a tree
-    // of millions (a few shared arrays multiply to them) as text it grows by `realloc`, which the
-    // fuzz build's allocator copies every time, and takes many minutes.
+    // Both forms are written and read back for trees of up to 100,000 values and 8 MiB: libplist
+    // writes a tree of millions (a few shared arrays multiply to them) as text it grows by `realloc`,
+    // which the fuzz build's allocator copies every time, and takes many minutes; 32,768 copies of a
+    // 3,400-byte string shared through a doubling chain (90 MB, 65,535 values) took seconds to write
+    // as XML and read back, the fuzzer's whole timeout on a loaded machine.
     if (std::uint64_t left = kMostValuesWrittenBack; !holdsAtMost(*ours.value, left)) return std::nullopt;
+    if (treeBytes > kMostTreeBytesWrittenBack) return std::nullopt;
     if (auto fault = readsBack(*ours.value, PropertyListFormat::binary, 1e-3)) return fault;
     return readsBack(*ours.value, PropertyListFormat::xml, 1.0);
 }
