@@ -1,8 +1,8 @@
 #include "image/Codec.h"
 #include "image/GObjectRef.h"
+#include "image/SvgRendering.h"
 
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <png.h>
 
 #include <algorithm>
@@ -34,10 +34,8 @@ struct Owned {
     explicit operator bool() const { return ptr != nullptr; }
 };
 
-void freeError(GError* error) { g_error_free(error); }
 using OwnedSurface = Owned<cairo_surface_t, cairo_surface_destroy>;
 using OwnedCairo = Owned<cairo_t, cairo_destroy>;
-using OwnedError = Owned<GError, freeError>;
 
 bool validSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
@@ -125,35 +123,12 @@ bool looksLikeSVG(std::span<const std::uint8_t> data) {
     return head.find("<svg") != std::string_view::npos;
 }
 
-namespace {
-
-// Returns the document's own size in CSS pixels: its width and height, else its view box.
-std::optional<CoreGraphics::CGSize> documentSize(RsvgHandle* svg) {
-    double width = 0, height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(svg, &width, &height) && width > 0 && height > 0) {
-        return CoreGraphics::CGSize{width, height};
-    }
-    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
-    RsvgLength w{}, h{};
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(svg, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
-    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
-        return CoreGraphics::CGSize{viewBox.width, viewBox.height};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) {
-    if (data.empty()) return std::nullopt;
-    GError* rawError = nullptr;
-    GObjectRef handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
-    OwnedError error(rawError);
+    GObjectRef handle(parseSVG(data));
     if (!handle.ptr) return std::nullopt;
-    auto* svg = static_cast<RsvgHandle*>(handle.ptr);
-    rsvg_handle_set_dpi(svg, 96);
-    return documentSize(svg);
+    const auto size = svgDocumentSize(static_cast<RsvgHandle*>(handle.ptr));
+    if (!size) return std::nullopt;
+    return CoreGraphics::CGSize{size->first, size->second};
 }
 
 UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height,
@@ -163,33 +138,12 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
     if (drawn.x < 0 || drawn.y < 0 || drawn.width <= 0 || drawn.height <= 0 || drawn.x + drawn.width > width ||
         drawn.y + drawn.height > height)
         return {};
-    GError* rawError = nullptr;
-    GObjectRef handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
-    OwnedError error(rawError);
+    GObjectRef handle(parseSVG(data));
     if (!handle.ptr) return {};
-    auto* svg = static_cast<RsvgHandle*>(handle.ptr);
-    rsvg_handle_set_dpi(svg, 96);
     UIImagePixels out = UIImagePixels::transparent(drawn.width, drawn.height);
-    {
-        OwnedSurface surface = drawInto(out);
-        if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
-        OwnedCairo cr(cairo_create(surface.get()));
-        // The whole document, moved by whole pixels: the part's pixels are the ones the whole
-        // bitmap has there.
-        cairo_translate(cr.get(), -drawn.x, -drawn.y);
-        // The document at its own size, stretched to the bitmap's as a bitmap is: a document drawn
-        // into a viewport of other proportions would keep its own and leave the rest empty.
-        RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-        if (const auto size = documentSize(svg)) {
-            cairo_scale(cr.get(), width / size->width, height / size->height);
-            viewport.width = size->width;
-            viewport.height = size->height;
-        }
-        GError* renderError = nullptr;
-        const bool ok = rsvg_handle_render_document(svg, cr.get(), &viewport, &renderError);
-        OwnedError renderFailure(renderError);
-        if (!ok) return {};
-        cairo_surface_flush(surface.get());
+    if (!drawSVG(static_cast<RsvgHandle*>(handle.ptr), width, height, {drawn.x, drawn.y, drawn.width, drawn.height},
+                 out.argb.data())) {
+        return {};
     }
     return out;
 }
