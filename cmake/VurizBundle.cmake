@@ -5,6 +5,7 @@
 #                                 programs share (<Module>_<Module>.bundle) lie directly inside it
 #   ${VURIZ_APP_FRAMEWORKS_DIR}   Vuriz.app/Frameworks: the shared libraries (libVurizLocalization.so.1)
 #   ${VURIZ_APP_PLUGINS_DIR}      Vuriz.app/PlugIns: one <Name>.appex folder per app extension
+#   ${VURIZ_APP_HELPERS_DIR}      Vuriz.app/Helpers: programs the others start (the vector renderer)
 #
 # An app extension finds the shared resource bundles two folders above its .appex folder (the host
 # application), so a bundle needs no copy inside each .appex; one that must live in the extension's
@@ -13,6 +14,18 @@
 set(VURIZ_APP_DIR "${CMAKE_BINARY_DIR}/Vuriz.app")
 set(VURIZ_APP_FRAMEWORKS_DIR "${VURIZ_APP_DIR}/Frameworks")
 set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
+set(VURIZ_APP_HELPERS_DIR "${VURIZ_APP_DIR}/Helpers")
+
+# vuriz_vector_renderer_beside(<target>): a program that does not run from the app's folders (a test
+# program, a benchmark, a fuzz target) finds the vector renderer program through a link beside it
+# (the kit looks beside the running program, then in the app's Helpers folder).
+function(vuriz_vector_renderer_beside target)
+  add_dependencies(${target} VurizVectorRenderer)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E create_symlink "$<TARGET_FILE:VurizVectorRenderer>"
+            "$<TARGET_FILE_DIR:${target}>/VurizVectorRenderer"
+    VERBATIM)
+endfunction()
 
 # vuriz_bundle_resources(<target> <bundle name> <source folder>
 #   [DESTINATION <folder>]   the folder that receives "<bundle name>.bundle" (default: ${VURIZ_APP_DIR})

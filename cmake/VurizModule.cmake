@@ -253,6 +253,8 @@ function(vuriz_module name)
       vuriz_compile_options(${test_name})
       vuriz_unity_build(${test_name})
       _vuriz_reuse_precompiled_headers(${test_name} VurizPrecompiledTests)
+      # Any test program may draw a document from outside through the kit (a link costs nothing).
+      vuriz_vector_renderer_beside(${test_name})
       list(LENGTH test_sources test_file_count)
       vuriz_add_test_shards(${test_name} ${test_file_count} ${M_TEST_SHARDS})
     endif()

@@ -117,7 +117,7 @@ void appendWrite(png_structp png, png_bytep data, png_size_t length) {
 // Encodes a picture of one colour (`pixel`, one sample per component of `space`) with libjpeg, for
 // what gdk-pixbuf's writer does not offer. A failure ends the test program.
 std::vector<std::uint8_t> encodeJPEG(int width, int height, J_COLOR_SPACE space, const std::vector<JSAMPLE>& pixel,
-                                     bool progressive, bool fullColourResolution = false) {
+                                     bool progressive, bool fullColourResolution = false, bool arithmetic = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -133,6 +133,7 @@ std::vector<std::uint8_t> encodeJPEG(int width, int height, J_COLOR_SPACE space,
     if (space == JCS_CMYK) jpeg_set_colorspace(&info, JCS_CMYK);  // stored as CMYK, with the Adobe segment
     if (fullColourResolution) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
+    info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row;
     for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
@@ -185,6 +186,11 @@ std::vector<std::uint8_t> makeCMYKJPEG(int width, int height, bool progressive) 
 std::vector<std::uint8_t> makeGreyJPEG(int width, int height, bool progressive) {
     const std::vector<JSAMPLE> pixel = {200};
     return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, progressive);
+}
+
+std::vector<std::uint8_t> makeArithmeticJPEG(int width, int height) {
+    const std::vector<JSAMPLE> pixel = {200};
+    return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, false, false, true);
 }
 
 std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height) {

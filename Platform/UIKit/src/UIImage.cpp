@@ -10,7 +10,7 @@
 #include "UIKit/SymbolGlyph.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
-#include "image/SvgDocument.h"
+#include "image/VectorRenderer.h"
 
 namespace UIKit {
 namespace detail {
@@ -18,6 +18,7 @@ namespace detail {
 struct ImageObject {
     std::shared_ptr<const UIImagePixels> bitmap;           // decoded pixels, or
     std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document, or
+    bool svgFromOutside = false;                           // (drawn by the renderer program)
     std::optional<SymbolGlyph> symbol;                     // a system symbol's glyph
     CoreGraphics::CGSize size;                             // in points
     double scale = 1;
@@ -95,15 +96,14 @@ UIImage::UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode) 
 
 std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) {
     if (!image::looksLikeSVG(data)) return std::nullopt;
-    // The renderer is given the document as our own reading of it wrote it out again, its embedded
-    // pictures decoded within the budget every picture from outside has.
-    auto checked = image::checkedSVG(data, {});
-    if (!checked) return std::nullopt;
-    const auto size = image::svgSize(*checked);
-    if (!size) return std::nullopt;
+    // A document from outside is read and drawn by the renderer program, within its limits: here
+    // only its size, and each rasterization later.
+    const auto rendered = image::renderOutsideSVG(data, {.sizeOnly = true});
+    if (!rendered) return std::nullopt;
     auto object = std::make_shared<detail::ImageObject>();
-    object->svg = std::make_shared<const std::vector<std::uint8_t>>(std::move(*checked));
-    object->size = *size;
+    object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    object->svgFromOutside = true;
+    object->size = rendered->documentSize;
     object->scale = 1;
     return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
 }
@@ -112,6 +112,18 @@ std::optional<UIImage> UIImage::fromData(std::span<const std::uint8_t> data, dou
     if (image::looksLikeSVG(data)) return fromSVGData(data);
     // A bitmap is decoded within the budget every picture from outside has, judged from its header.
     return ImageDecoding::decode(data, scale);
+}
+
+std::optional<UIImage> UIImage::fromBundleData(std::span<const std::uint8_t> data, double scale) {
+    if (!image::looksLikeSVG(data)) return ImageDecoding::decode(data, scale);
+    // The app's own document, drawn in process.
+    const auto size = image::svgSize(data);
+    if (!size) return std::nullopt;
+    auto object = std::make_shared<detail::ImageObject>();
+    object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    object->size = *size;
+    object->scale = 1;
+    return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
 }
 
 std::optional<UIImage> UIImage::systemImageNamed(std::string_view name) {
@@ -145,7 +157,7 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
         }
         if (best) {
             if (auto data = readFile(best->file)) {
-                if (auto image = fromData(*data, best->scale == 0 ? 1 : best->scale)) {
+                if (auto image = fromBundleData(*data, best->scale == 0 ? 1 : best->scale)) {
                     const UIImageRenderingMode mode = modeFromIntent(asset->renderingIntent);
                     if (mode != UIImageRenderingMode::automatic) image = image->withRenderingMode(mode);
                     // A set drawn for left-to-right reading ("language-direction") mirrors in right-to-left layouts.
@@ -165,7 +177,9 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
             const std::filesystem::path file = bundlePath / (base + suffix + extension);
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            if (auto image = contentsOfFile(file)) return image;
+            const auto data = readFile(file);
+            if (!data) continue;
+            if (auto image = fromBundleData(*data, scaleFromFileName(file))) return image;
         }
     }
     return std::nullopt;
@@ -186,6 +200,7 @@ bool UIImage::isEmpty() const { return !object_->bitmap && !isVector(); }
 const UIImagePixels* UIImage::pixels() const { return object_->bitmap.get(); }
 
 UIImagePixels UIImage::rasterized(int pixelWidth, int pixelHeight) const {
+    if (object_->svg && object_->svgFromOutside) return drawnFromOutside(pixelWidth, pixelHeight, std::nullopt);
     if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight);
     if (object_->bitmap) return image::scaleBitmap(*object_->bitmap, pixelWidth, pixelHeight);
     if (object_->symbol) return image::renderSymbol(*object_->symbol, pixelWidth, pixelHeight);
@@ -197,6 +212,7 @@ UIImagePixels UIImage::rasterizedPart(int pixelWidth, int pixelHeight, const UII
         part.y + part.height > pixelHeight)
         return {};
     // Only a document can be drawn in part; the others are cut out of the whole.
+    if (object_->svg && object_->svgFromOutside) return drawnFromOutside(pixelWidth, pixelHeight, part);
     if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight, part);
     const UIImagePixels whole = rasterized(pixelWidth, pixelHeight);
     if (whole.isEmpty()) return {};
@@ -215,6 +231,15 @@ std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
                                            toPixels(object_->size.height * object_->scale)));
     }
     return std::nullopt;
+}
+
+UIImagePixels UIImage::drawnFromOutside(int pixelWidth, int pixelHeight,
+                                        const std::optional<UIImagePixelRect>& part) const {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return {};
+    auto rendered =
+        image::renderOutsideSVG(*object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part});
+    if (!rendered) return {};
+    return std::move(rendered->pixels);
 }
 
 bool UIImage::flipsForRightToLeftLayoutDirection() const { return object_->flipsForRightToLeft; }

@@ -1,5 +1,5 @@
-// What the vector renderer is given: the document as our own reading wrote it out again, within
-// its bounds.
+// What the vector renderer is given: the document as our own reading wrote it out again, without what
+// lies outside it, the rest of it (style sheets included) as it was.
 #include "image/SvgDocument.h"
 
 #include <gtest/gtest.h>
@@ -12,158 +12,38 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::string repeated(int count, const std::string& element) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += element;
-    return out;
+std::string documentOf(const std::string& inside) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">" + inside + "</svg>";
 }
 
-std::string documentOf(const std::string& inside, const std::string& size = "width=\"100\" height=\"100\"") {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + size + ">" + inside + "</svg>";
+std::string written(const std::string& document) {
+    const auto kept = withoutOutsideReferences(bytesOf(document));
+    return kept ? std::string(kept->begin(), kept->end()) : std::string("(refused)");
 }
 
-// The document itself is bounded: its bytes, the elements it draws (each counted again wherever a
-// <use>, a filter, a pattern, a marker, a mask or a clipping path draws it again, and each href a
-// paint follows) and the filter work it asks for (its declared pixels times the primitives of
-// every filtered element).
-TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
-    // Each level repeats the one below ten times: the last of `levels` repeats a square 10^(levels - 1)
-    // times.
-    const auto nestedUses = [](int levels) {
-        std::string out = "<defs><g id=\"u0\"><rect width=\"1\" height=\"1\"/></g>";
-        for (int level = 1; level < levels; ++level) {
-            out += "<g id=\"u" + std::to_string(level) + "\">" +
-                   repeated(10, "<use href=\"#u" + std::to_string(level - 1) + "\"/>") + "</g>";
-        }
-        return out + "</defs><use href=\"#u" + std::to_string(levels - 1) + "\"/>";
-    };
-    const std::string blur = "<filter id=\"b\"><feOffset dx=\"1\"/><feGaussianBlur stdDeviation=\"2\"/></filter>";
-    const std::string blurred = "<rect width=\"10\" height=\"10\" filter=\"url(#b)\"/>";
-    // A filter whose picture is a group of `squares` squares, applied to `filtered` squares.
-    const auto drawnAgain = [&](int squares, int filtered) {
-        return documentOf("<defs><g id=\"g\">" + repeated(squares, "<rect width=\"5\" height=\"5\"/>") +
-                          "</g><filter id=\"f\"><feImage href=\"#g\"/></filter></defs>" +
-                          repeated(filtered, "<rect width=\"10\" height=\"10\" filter=\"url(#f)\"/>"));
-    };
-    // A group of `squares` squares drawn again for each of `drawing` elements, through `reference`
-    // (a <pattern>, <marker>, <mask> or <clipPath> named "r") and `drawer` (an element naming it);
-    // `before` stands first.
-    const auto referenced = [](const std::string& reference, int squares, int drawing, const std::string& drawer,
-                               const std::string& before = "") {
-        return documentOf(before + "<defs><" + reference + " id=\"r\">" +
-                          repeated(squares, "<rect width=\"5\" height=\"5\"/>") + "</" + reference + "></defs>" +
-                          repeated(drawing, drawer));
-    };
-    const std::string filled = "<rect width=\"10\" height=\"10\" fill=\"url(#r)\"/>";
-    const std::string marked = "<path d=\"M0 0 L10 10\" style=\"marker-start: url(#r)\"/>";
-    const std::string masked = "<rect width=\"10\" height=\"10\" mask=\"url(#r)\"/>";
-    const std::string clipped = "<rect width=\"10\" height=\"10\" clip-path=\"url(#r)\"/>";
-    // A chain of `length` gradients, each inheriting the one before, painting `painted` squares.
-    const auto gradientChain = [](int length, int painted) {
-        std::string chain = "<linearGradient id=\"g0\"><stop offset=\"1\" stop-color=\"red\"/></linearGradient>";
-        for (int i = 1; i < length; ++i) {
-            chain += "<linearGradient id=\"g" + std::to_string(i) + "\" href=\"#g" + std::to_string(i - 1) + "\"/>";
-        }
-        return documentOf(chain + repeated(painted, "<rect width=\"10\" height=\"10\" fill=\"url(#g" +
-                                                        std::to_string(length - 1) + ")\"/>"));
-    };
-    // One style value naming `named` patterns, whose property we cannot tell, on a group of
-    // `elements` elements that each set a property of their own.
-    const auto manyNamed = [](int named, int elements) {
-        std::string patterns, urls;
-        for (int i = 0; i < named; ++i) {
-            patterns += "<pattern id=\"p" + std::to_string(i) + "\"/>";
-            urls += "url(#p" + std::to_string(i) + ") ";
-        }
-        return documentOf("<defs>" + patterns + "</defs><g style=\"x: " + urls + "\">" +
-                          repeated(elements, "<g style=\"fill: red\"/>") + "</g>");
-    };
-    // Uses `levels` deep, each level repeating a group of `elements` elements in a context of its
-    // own (a fill naming the level): every level has the group weighed again.
-    const auto levelsOfUses = [](int levels, int elements) {
-        std::string out = "<use href=\"#l" + std::to_string(levels - 1) + "\"/><defs><g id=\"h\">" +
-                          repeated(elements, "<g/>") + "</g><g id=\"l0\"/>";
-        for (int level = 1; level < levels; ++level) {
-            const std::string id = std::to_string(level);
-            out += "<g id=\"l" + id + "\"><use href=\"#h\"/><use href=\"#l" + std::to_string(level - 1) +
-                   "\" fill=\"url(#l" + id + ")\"/></g>";
-        }
-        return documentOf(out + "</defs>");
-    };
-    const int mostBlurred = static_cast<int>(kMostSvgFilterPixels / (100 * 100) / 2);  // two primitives each
+// Only the document's bytes are bounded here (the renderer's process bounds what drawing it costs):
+// a well-formed document whose root is <svg> is read whatever it holds.
+TEST(SvgDocument, ADocumentIsReadUpToItsBytesBound) {
     const struct {
         const char* name;
         std::string document;
-        bool checked;
+        bool read;
     } cases[] = {
-        {"a shadow on two squares", documentOf(blur + repeated(2, blurred)), true},
-        {"50,000 elements", documentOf(repeated(static_cast<int>(kMostSvgElements) - 1, "<g/>")), true},
-        {"50,001 elements", documentOf(repeated(static_cast<int>(kMostSvgElements), "<g/>")), false},
-        {"uses repeating a square a billion times", documentOf(nestedUses(10)), false},
-        {"uses repeating it 1,000 times", documentOf(nestedUses(4)), true},
-        {"30,000 elements repeated by the href the renderer follows",
-         documentOf("<defs><g id=\"none\"/><g id=\"many\">" + repeated(30'000, "<g/>") +
-                    "</g></defs><use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#none\" "
-                    "href=\"#many\"/>"),
-         false},
-        {"a filter drawing 100 squares again for each of 100 squares", drawnAgain(100, 100), true},
-        {"a filter drawing 1,000 squares again for each of 1,000 squares", drawnAgain(1000, 1000), false},
-        {"a filter drawing the element it is applied to",
-         documentOf("<filter id=\"f\"><feImage href=\"#g\"/></filter><g id=\"g\" filter=\"url(#f)\"/>"), false},
-        {"a pattern of 100 squares filling 100 squares", referenced("pattern", 100, 100, filled), true},
-        {"a pattern of 1,000 squares filling 1,000 squares", referenced("pattern", 1000, 1000, filled), false},
-        {"a pattern of 1,000 squares filling 1,000 squares, named between quoted comment marks",
-         referenced("pattern", 1000, 1000,
-                    "<rect width=\"10\" height=\"10\" style=\"x: '/*'; fill: url(#r); y: '*/'\"/>"),
-         false},
-        {"a pattern inheriting 1,000 squares filling 1,000 squares",
-         referenced("pattern", 1000, 1000, "<rect width=\"10\" height=\"10\" fill=\"url(#p)\"/>",
-                    "<pattern id=\"p\" href=\"#r\"/>"),
-         false},
-        {"a group passing a pattern of 1,000 squares to 1,000 squares",
-         referenced("pattern", 1000, 1, "<g fill=\"url(#r)\">" + repeated(1000, "<rect/>") + "</g>"), false},
-        {"a pattern filling its own squares",
-         documentOf("<pattern id=\"r\"><rect width=\"5\" height=\"5\" fill=\"url(#r)\"/></pattern>"), false},
-        {"two patterns inheriting each other",
-         documentOf("<pattern id=\"a\" href=\"#b\"/><pattern id=\"b\" href=\"#a\"/><rect fill=\"url(#a)\"/>"), false},
-        {"a marker of 100 squares on 100 lines", referenced("marker", 100, 100, marked), true},
-        {"a marker of 1,000 squares on 1,000 lines", referenced("marker", 1000, 1000, marked), false},
-        {"a marker of one square at 100,000 vertices",
-         referenced("marker", 1, 1, "<path marker-mid=\"url(#r)\" d=\"M0 0" + repeated(100'000, "l1 0") + "\"/>"),
-         false},
-        {"a marker of one square at the 30,000 points of a polyline, through a style sheet",
-         referenced("marker", 1, 1, "<polyline points=\"" + repeated(30'000, "1,1 ") + "\"/>",
-                    "<style>polyline { marker: url(#r); }</style>"),
-         false},
-        {"a mask of 100 squares on 100 squares", referenced("mask", 100, 100, masked), true},
-        {"a mask of 1,000 squares on 1,000 squares", referenced("mask", 1000, 1000, masked), false},
-        {"a clipping path of 1,000 squares on 1,000 squares", referenced("clipPath", 1000, 1000, clipped), false},
-        {"clipping paths named by a style sheet, whose squares it styles too",
-         referenced("clipPath", 100, 100, "<rect class=\"c s\" width=\"10\" height=\"10\"/>",
-                    "<style>.c { clip-path: url(#r); } .s { fill: #f00; }</style>"),
-         true},
-        {"a gradient inheriting another's stops, on 10,000 squares", gradientChain(2, 10'000), true},
-        {"a chain of 5,000 gradients on 5,000 squares", gradientChain(5000, 5000), false},
-        {"one style value naming 2,000 patterns, on 10,000 elements each setting a property", manyNamed(2000, 10'000),
-         true},
-        {"uses 100 levels deep, each weighing 5,000 elements again", levelsOfUses(100, 5000), false},
-        {"a use repeating itself", documentOf("<g id=\"self\"><use href=\"#self\"/></g>"), false},
-        {"two uses repeating each other",
-         documentOf("<g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"), false},
-        {"the most blurred squares", documentOf(blur + repeated(mostBlurred, blurred)), true},
-        {"one more", documentOf(blur + repeated(mostBlurred + 1, blurred)), false},
-        {"one more at a tenth of the size",
-         documentOf(blur + repeated(mostBlurred + 1, blurred), "viewBox=\"0 0 10 100\""), true},
-        {"blurred squares through a style sheet",
-         documentOf("<style>rect { filter: url(#b); }</style>" + blur + repeated(mostBlurred, "<rect/>")), false},
-        {"8 MiB", documentOf(repeated(1, "<!--" + std::string(kMostSvgBytes - 200, ' ') + "-->")), true},
+        {"8 MiB", documentOf("<!--" + std::string(kMostSvgBytes - 200, ' ') + "-->"), true},
         {"past 8 MiB", documentOf("<!--" + std::string(kMostSvgBytes, ' ') + "-->"), false},
+        {"60,000 elements", documentOf([] {
+             std::string many;
+             for (int i = 0; i < 60'000; ++i) many += "<g/>";
+             return many;
+         }()),
+         true},
         {"no SVG document", "<html xmlns=\"http://www.w3.org/1999/xhtml\"/>", false},
         {"not well formed", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect></svg>", false},
+        {"empty", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(checkedSVG(bytesOf(c.document), {}).has_value(), c.checked);
+        EXPECT_EQ(withoutOutsideReferences(bytesOf(c.document)).has_value(), c.read);
     }
 }
 
@@ -180,23 +60,92 @@ TEST(SvgDocument, TheDocumentIsWrittenOutWithoutWhatLiesOutsideIt) {
         "<rect id=\"square\" width=\"10\" height=\"10\" fill=\"&red;\"/>"
         "<use href=\"#square\"/><use xlink:href=\"other.svg#square\"/>"
         "<rect fill=\"url(http://example.invalid/p.svg#g)\" stroke=\"url(#square)\"/>"
+        "<rect filter=\"URL( '/etc/f.svg#f' )\" cursor=\"u\\72l(pointer.cur)\"/>"
         "<image href=\"http://example.invalid/p.png\"/><image xlink:href=\"/etc/p.png\"/>"
+        "<image href=\"data:image/png;base64,iVBORw0KGgo=\"/><feImage xlink:href=\"  #square\"/>"
         "<style>@import url(file:///etc/style.css);</style><style>rect { stroke: red; }</style>"
         "<xi:include href=\"file:///etc/other.svg\"/></svg>";
-    const auto checked = checkedSVG(bytesOf(document), {});
-    ASSERT_TRUE(checked);
-    const std::string written(checked->begin(), checked->end());
+    const std::string out = written(document);
     for (const char* gone : {"DOCTYPE", "ENTITY", "xml-stylesheet", "file:", "example.invalid", "other.svg", "/etc",
-                             "@import", "xi:include", "&red;", "&outside;"}) {
-        EXPECT_EQ(written.find(gone), std::string::npos) << gone << " in " << written;
+                             "pointer.cur", "@import", "xi:include", "&red;", "&outside;"}) {
+        EXPECT_EQ(out.find(gone), std::string::npos) << gone << " in " << out;
     }
-    for (const char* kept : {"fill=\"#ff0000\"", "href=\"#square\"", "stroke=\"url(#square)\"", "stroke: red"}) {
-        EXPECT_NE(written.find(kept), std::string::npos) << kept << " not in " << written;
+    for (const char* kept : {"fill=\"#ff0000\"", "href=\"#square\"", "stroke=\"url(#square)\"", "stroke: red",
+                             "href=\"data:image/png;base64,iVBORw0KGgo=\"", "xlink:href=\"  #square\""}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << " not in " << out;
     }
     // An entity naming a file is never known: a document that uses it is no document.
-    EXPECT_FALSE(checkedSVG(bytesOf("<!DOCTYPE svg [<!ENTITY outside SYSTEM \"file:///etc/hostname\">]>"
-                                    "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&outside;</text></svg>"),
-                            {}));
+    EXPECT_FALSE(
+        withoutOutsideReferences(bytesOf("<!DOCTYPE svg [<!ENTITY outside SYSTEM \"file:///etc/hostname\">]>"
+                                         "<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&outside;</text></svg>")));
+}
+
+// Illustration tools declare the namespaces and the style text they use as internal entities of
+// the document type (whose external part is never loaded): they are expanded where they stand.
+TEST(SvgDocument, TheEntitiesIllustrationToolsDeclareAreExpanded) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\" [\n"
+        "  <!ENTITY ns_svg \"http://www.w3.org/2000/svg\">\n"
+        "  <!ENTITY ns_xlink \"http://www.w3.org/1999/xlink\">\n"
+        "  <!ENTITY st0 \"fill:#FF0000;\">\n"
+        "]>\n"
+        "<svg version=\"1.1\" xmlns=\"&ns_svg;\" xmlns:xlink=\"&ns_xlink;\" width=\"10\" height=\"10\">"
+        "<style type=\"text/css\">.st0{&st0;}</style><rect class=\"st0\" width=\"10\" height=\"10\"/></svg>";
+    const std::string out = written(document);
+    for (const char* kept : {"xmlns=\"http://www.w3.org/2000/svg\"", "xmlns:xlink=\"http://www.w3.org/1999/xlink\"",
+                             ".st0{fill:#FF0000;}"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << " not in " << out;
+    }
+}
+
+// A style sheet or style attribute loses only the rules and declarations that refer outside the
+// document, one at a time, read as CSS reads them: comments and strings are no calls, escapes are
+// resolved, a data: URI is the document's own.
+TEST(SvgDocument, AStyleSheetLosesOnlyTheRulesAndDeclarationsThatReferOutside) {
+    const struct {
+        const char* name;
+        std::string css;
+        std::string kept;
+    } cases[] = {
+        {"an import of a web font", "@import url(https://fonts.example/css?family=Inter);\n.r{fill:red}",
+         "\n.r{fill:red}"},
+        {"an import of a quoted name", "@IMPORT 'x.css' screen;.g{fill:green}", ".g{fill:green}"},
+        {"an import spelt with an escape", "@\\69mport 'x.css';.g{fill:green}", ".g{fill:green}"},
+        {"a font face with a data: font",
+         "@font-face{font-family:F;src:url(data:font/woff2;base64,d09GMgAB) format('woff2')}.r{fill:red}",
+         "@font-face{font-family:F;src:url(data:font/woff2;base64,d09GMgAB) format('woff2')}.r{fill:red}"},
+        {"a font face with a remote font", "@font-face{font-family:F;src:url(https://x.example/f.woff2)}.r{fill:red}",
+         "@font-face{font-family:F;}.r{fill:red}"},
+        {"a Windows path in a comment", "/* C:\\Users\\me\\art(1).ai */ .r{fill:red}",
+         "/* C:\\Users\\me\\art(1).ai */ .r{fill:red}"},
+        {"the word @import in a comment", "/* no @import here */ .r{fill:red}", "/* no @import here */ .r{fill:red}"},
+        {"a cursor in a style attribute", "fill:red;cursor:url(pointer.cur), auto", "fill:red;"},
+        {"a paint in another document", ".a{fill:url(#g)} .b{stroke:red;fill:url(other.svg#g)} .c{fill:red}",
+         ".a{fill:url(#g)} .b{stroke:red;} .c{fill:red}"},
+        {"a url spelt with escapes", ".b{fill:u\\72l(x.svg#g);stroke:red}", ".b{stroke:red}"},
+        {"a url in capitals and quotes", "fill:URL( 'x.svg#g' );stroke:red", "stroke:red"},
+        {"a url whose quoted name holds an escape", "fill:url(\"\\78.svg#g\");stroke:red", "stroke:red"},
+        {"a url in a string", "font-family:\"url(x)\";fill:red", "font-family:\"url(x)\";fill:red"},
+        {"a url in a comment", "fill:red/* url(x) */", "fill:red/* url(x) */"},
+        {"a semicolon inside a url", "fill:url(x;y);stroke:red", "stroke:red"},
+        {"src()", "fill:src('x.svg#g');stroke:red", "stroke:red"},
+        {"rules inside @media", "@media screen{.a{fill:url(x)} .b{fill:red}}", "@media screen{.a{} .b{fill:red}}"},
+        {"a selector calling url", "a:has(url(x)){fill:red}.g{fill:green}", ".g{fill:green}"},
+        {"a namespace", "@namespace svg url(http://www.w3.org/2000/svg);svg|rect{fill:red}",
+         "@namespace svg url(http://www.w3.org/2000/svg);svg|rect{fill:red}"},
+        {"an empty url", "fill:url();stroke:red", "stroke:red"},
+        {"an unclosed rule", ".a{fill:url(x.svg#g)", ".a{"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cssWithoutOutsideReferences(c.css), c.kept);
+    }
+    // What blocks nested past what a sheet holds hold is left out.
+    const std::string deep = std::string(40, '{') + "fill:blue" + std::string(40, '}');
+    const std::string kept = cssWithoutOutsideReferences(".a{fill:red}" + deep);
+    EXPECT_TRUE(kept.starts_with(".a{fill:red}")) << kept;
+    EXPECT_EQ(kept.find("blue"), std::string::npos) << kept;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 // files could over as many coefficients as its decode may hold is refused. Decodes on several
 // threads together keep to `processDecodeBytes`: one waits for room while others run, until its
 // caller's load is cancelled (then it is refused as a picture past the budget is); a JPEG decode at
-// work stops at the cancellation too. Only SVG documents are rendered as vectors, after a check of
-// our own (see `renderVector`). Thread-safe.
+// work stops at the cancellation too. Only SVG documents are rendered as vectors, in a process of
+// their own (see `renderVector`). Thread-safe.
 //   auto size = UIKit::ImageDecoding::readProperties(bytes);   // stored size and orientation
 //   auto thumb = UIKit::ImageDecoding::downsample(bytes, 400);  // longer side at most 400 pixels
 //   UIKit::ImageDecoding::ImageSource source(bytes);           // the header read once for both
@@ -63,9 +63,15 @@ struct DecodeLimits {
     std::int64_t maximumDecodeBytes = processDecodeBytes;
     // Pixels of the stored picture one decode may read, however small its result: the decoder's work.
     std::int64_t maximumSourcePixels = 120'000'000;
-    // Largest side and area of a rendered SVG document.
+    // Largest side and area of an SVG document rendered at its own size.
     int maximumVectorSide = 4096;
     std::int64_t maximumVectorPixels = 16'777'216;
+    // An SVG document from outside is rendered in a process of its own, which is stopped past these:
+    // its address space (the renderer's libraries, fonts and threads take about 80 MB of it; a
+    // document's text in CJK and emoji fonts about 150 MB), and its time in seconds from its start
+    // (its CPU time is held to twice that, in whole seconds, for the threads its filters run on).
+    std::int64_t maximumVectorRendererBytes = 256 * 1024 * 1024;
+    double maximumVectorSeconds = 1.5;
     // The caller's load, when it can be cancelled (at its deadline): a decode waiting for room among
     // the process's decodes then gives up, with no image, and a JPEG decode at work stops. Not owned;
     // it outlives the call.
@@ -131,11 +137,13 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
 // container or the GIF's blocks without decoding.
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
-// Renders an SVG document at the size it declares (one pixel per unit, scale 1). None when the data
-// is not an SVG document, does not parse, declares no size, or passes the vector limits. The
-// renderer is given the document as our own reading wrote it out again (as `UIImage::fromSVGData`
-// does): external files and network references are never loaded, a picture embedded as data is
-// decoded by this decoder within these limits, or left out, and the document itself is bounded.
+// Renders an SVG document from outside at the size it declares (one pixel per unit, scale 1), in a
+// process of its own that has no files but the fonts and no network, and is stopped past the
+// limits' address space and time, or at their cancellation. The renderer is given the document
+// without any reference to what lies outside it (a file, a URL, a style sheet's import): what it
+// embeds as data (pictures, fonts) it decodes within those limits. None when the data is not an SVG
+// document, does not parse, declares no size, passes the vector limits, or the renderer fails,
+// crashes or is stopped: the program that asked goes on.
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
 }  // namespace UIKit::ImageDecoding

@@ -81,21 +81,23 @@ public:
     // Decodes PNG, JPEG, GIF or WebP data (the first frame, upright, within the decode budget judged
     // from its header: see UIKit/ImageDecoding.h), or takes an SVG document as a vector image;
     // nothing when the data cannot be decoded or passes the budget. `scale` sets pixels per point for
-    // bitmaps.
+    // bitmaps. The data is taken as coming from outside the app (see `fromSVGData`).
     static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
-    // Returns the SVG document in the data as a vector image at the size it declares; nothing for data
-    // that is no SVG document (it is never decoded as a bitmap), does not parse or declares no size.
-    // The image keeps the document as our own reading wrote it out again, within its bounds (bytes,
-    // elements, filter work): nothing outside it is followed, and a picture it embeds as data is
-    // decoded by the budgeted decoder (UIKit/ImageDecoding.h) or left out.
+    // Returns the SVG document in the data, from outside the app, as a vector image at the size it
+    // declares; nothing for data that is no SVG document (it is never decoded as a bitmap), does not
+    // parse or declares no size. The document is read and each rasterization drawn in the renderer's
+    // own process, within the default decode limits (UIKit/ImageDecoding.h: a drawing past them, or
+    // one whose renderer fails, is an empty bitmap); nothing outside the document is followed.
     static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
-    // Reads and decodes a file; a name ending in "@2x" or "@3x" before the extension sets the scale.
+    // Reads and decodes a file as data from outside (`fromData`); a name ending in "@2x" or "@3x"
+    // before the extension sets the scale.
     static std::optional<UIImage> contentsOfFile(const std::filesystem::path& path);
     // Returns the image `name` of the resource bundle at `bundlePath`: the image set of that name in
     // its `Assets` catalogue (a vector variant first, else the bitmap whose scale is closest to the
     // trait collection's display scale, 1 when unspecified; the set's rendering intent becomes the
     // rendering mode, and a set for left-to-right reading flips in right-to-left layouts), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
-    // bundle folder. Nothing when neither exists or decodes.
+    // bundle folder. Nothing when neither exists or decodes. The bundle is the app's own: its SVG
+    // documents are drawn in process.
     static std::optional<UIImage> named(std::string_view name, const std::filesystem::path& bundlePath,
                                         const UITraitCollection* traits = nullptr);
     // As above, in `bundle`'s resource folder.
@@ -147,6 +149,9 @@ public:
 
 private:
     explicit UIImage(std::shared_ptr<const detail::ImageObject> object) : object_(std::move(object)) {}
+    // As `fromData`, for a file of the app's own bundle.
+    static std::optional<UIImage> fromBundleData(std::span<const std::uint8_t> data, double scale);
+    UIImagePixels drawnFromOutside(int pixelWidth, int pixelHeight, const std::optional<UIImagePixelRect>& part) const;
     std::shared_ptr<const detail::ImageObject> object_;
 };
 

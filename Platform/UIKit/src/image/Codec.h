@@ -16,9 +16,10 @@ namespace UIKit::image {
 // Returns whether the data looks like an SVG document (an "<svg" element near the start).
 bool looksLikeSVG(std::span<const std::uint8_t> data);
 // Returns the SVG document's own size in points (CSS pixels), from its width and height or its
-// view box; nothing when the document does not parse or has no size.
+// view box; nothing when the document does not parse or has no size. For the app's own documents
+// only, drawn in process: documents from outside are drawn by the renderer program (VectorRenderer.h).
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data);
-// Renders the SVG document stretched to a bitmap of the given size, as a bitmap is scaled (its own
+// Renders the app's own SVG document stretched to a bitmap of the given size, as a bitmap is scaled (its own
 // proportions are not kept; empty on failure); with `part`, only that
 // part of it (pixels of the whole bitmap, inside it), into a bitmap of the part's size.
 UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height,

@@ -1,38 +1,45 @@
-// Our own reading of an SVG document before the vector renderer (librsvg) sees it: the renderer
-// cannot bound what a document makes it do, so it is given a document we checked and wrote out
-// again.
+// Our own reading of an SVG document from outside before the vector renderer (librsvg) sees it. It
+// runs in the renderer's process (VectorRenderer.h), whose limits bound what the document costs;
+// what limits cannot stop, a reference to anything outside the document, is taken out here: the
+// renderer is given the document as libxml2 read it, written out again without it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
-
-#include "UIKit/ImageDecoding.h"
 
 namespace UIKit::image {
 
 // The largest document read: the largest picture file the kit reads.
 inline constexpr std::size_t kMostSvgBytes = 8 * 1024 * 1024;
-// The most elements a document draws, counting each one again wherever a <use> element repeats
-// it. librsvg draws an element in 5 to 20 µs; the kit's icons and illustrations hold hundreds.
-inline constexpr std::int64_t kMostSvgElements = 50'000;
-// The most filter work a document may ask for: the pixels of its declared size times the filter
-// primitives each filtered element runs (librsvg filters a whole region in each primitive, about
-// 10 ns a pixel for a blur). A drop shadow on a 1000 × 1000 picture asks for a few million.
-inline constexpr std::int64_t kMostSvgFilterPixels = 64 * 1024 * 1024;
 
-// Returns the SVG document as the renderer is given it, read by libxml2 under our bounds and
-// written out again: the document type is dropped (its internal entities expanded, external ones
-// never loaded), and so are processing instructions, XInclude elements, style sheets and
-// attributes that refer outside the document, and every reference that is not to an element of
-// the document itself. A picture embedded as data (a data: URI of an <image> or <feImage>) is
-// decoded by the one budgeted decoder within `limits`, at most the size the document can show it
-// at, and written back as PNG data at its own size; a picture that does not decode within them, or
-// any other reference (a file, a URL), is left out. None when the data is not a well-formed
-// document whose root is <svg>, or passes the bounds above.
-std::optional<std::vector<std::uint8_t>> checkedSVG(std::span<const std::uint8_t> data,
-                                                    const ImageDecoding::DecodeLimits& limits);
+// Returns the SVG document written out again without what lies outside it: the document type goes
+// (the entities it declares itself are expanded, those naming a file or URL are never loaded), and
+// so do processing instructions (a style sheet named by one), XInclude elements, every href that
+// names neither an element of the document ("#id") nor data of its own (a data: URI), every other
+// attribute whose value calls url() on anything else, and in style sheets and style attributes each
+// rule or declaration that does, and each @import rule; the rest of a sheet or attribute is kept as
+// written. None when the data is not a well-formed document whose root is <svg>, or is larger than
+// kMostSvgBytes.
+std::optional<std::vector<std::uint8_t>> withoutOutsideReferences(std::span<const std::uint8_t> data);
+
+// Returns CSS text (a style sheet, or the declarations of a style attribute) without the @import
+// rules, and without each rule or declaration whose own text calls url() (or src()) on anything but
+// an element of the document or data of its own; rules inside a block (@media) are weighed one by
+// one. Comments, strings and escapes are read as CSS reads them.
+std::string cssWithoutOutsideReferences(std::string_view css);
+
+// Returns whether a reference (an href, or the argument of url()) names something outside the
+// document: anything but "#id" or a data: URI.
+bool namesOutside(std::string_view reference);
+
+// Returns whether CSS text (an attribute's value) calls url() or src() on something outside the
+// document, read as a style sheet's reader reads it (and generously: a name a number runs into
+// counts as one of its own).
+bool callsOutside(std::string_view css);
 
 }  // namespace UIKit::image

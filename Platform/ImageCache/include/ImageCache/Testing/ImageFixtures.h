@@ -30,6 +30,9 @@ std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t 
 std::vector<std::uint8_t> makeCMYKJPEG(int width, int height, bool progressive = false);
 // Returns a greyscale JPEG (one component), all light grey (200); in several scans when `progressive`.
 std::vector<std::uint8_t> makeGreyJPEG(int width, int height, bool progressive = false);
+// Returns a greyscale JPEG all light grey, its data coded arithmetically (a few hundred bytes for
+// millions of pixels).
+std::vector<std::uint8_t> makeArithmeticJPEG(int width, int height);
 // Returns the JPEG with its frame header rewritten to claim `width` × `height` (its data then ends
 // long before such a picture would).
 std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height);

@@ -13,7 +13,7 @@
 #include "PngStream.h"
 #include "WebpLoading.h"
 #include "image/Codec.h"
-#include "image/SvgDocument.h"
+#include "image/VectorRenderer.h"
 
 namespace UIKit::ImageDecoding {
 namespace {
@@ -366,26 +366,11 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) { return ImageSource(data).isAnimated(); }
 
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
-    // Only an SVG document is drawn as a vector: other data is refused here, never decoded. The
-    // renderer is given it as our own reading wrote it out again, its embedded pictures decoded
-    // within these limits.
+    // Only an SVG document is drawn as a vector: other data is refused here, never decoded.
     if (!image::looksLikeSVG(data)) return std::nullopt;
-    const auto document = image::checkedSVG(data, limits);
-    if (!document) return std::nullopt;
-    const auto size = image::svgSize(*document);
-    if (!size) return std::nullopt;
-    const double width = std::ceil(size->width), height = std::ceil(size->height);
-    if (!(width >= 1 && height >= 1) || width > limits.maximumVectorSide || height > limits.maximumVectorSide ||
-        width * height > static_cast<double>(limits.maximumVectorPixels)) {
-        return std::nullopt;
-    }
-    // The rendered bitmap is held among the process's decodes.
-    const auto place =
-        enterRoom({.bytes = bitmapBytes(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))}, limits);
-    if (!place) return std::nullopt;
-    UIKit::UIImagePixels pixels = image::renderSVG(*document, static_cast<int>(width), static_cast<int>(height));
-    if (pixels.isEmpty()) return std::nullopt;
-    return UIKit::UIImage(std::move(pixels), 1);
+    auto rendered = image::renderOutsideSVG(data, {}, limits);
+    if (!rendered || rendered->pixels.isEmpty()) return std::nullopt;
+    return UIKit::UIImage(std::move(rendered->pixels), 1);
 }
 
 }  // namespace UIKit::ImageDecoding

@@ -1,0 +1,225 @@
+#include "Sandbox.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
+#include <malloc.h>
+#include <pango/pangocairo.h>
+#include <linux/landlock.h>
+#include <seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <sched.h>
+#include <sys/mman.h>
+
+namespace VectorRenderer {
+namespace {
+
+bool setLimit(int resource, rlim_t soft, rlim_t hard) {
+    const rlimit limit{soft, hard};
+    return setrlimit(resource, &limit) == 0;
+}
+
+// Landlock's rights, as the kernel's ABI versions add them (the system's headers may predate some).
+constexpr std::uint64_t kFsRightsV1 = (1ULL << 13) - 1;  // execute … make symbolic link
+constexpr std::uint64_t kFsReferV2 = 1ULL << 13;
+constexpr std::uint64_t kFsTruncateV3 = 1ULL << 14;
+constexpr std::uint64_t kFsIoctlDevV5 = 1ULL << 15;
+constexpr std::uint64_t kNetBindAndConnectTcpV4 = (1ULL << 0) | (1ULL << 1);
+constexpr std::uint64_t kScopeAbstractSocketAndSignalV6 = (1ULL << 0) | (1ULL << 1);
+constexpr std::uint64_t kReadFile = 1ULL << 2;
+constexpr std::uint64_t kReadDirectory = 1ULL << 3;
+
+struct RulesetAttributes {
+    std::uint64_t handledAccessFs = 0;
+    std::uint64_t handledAccessNet = 0;
+    std::uint64_t scoped = 0;
+};
+
+struct PathBeneath {
+    std::uint64_t allowedAccess;
+    std::int32_t parentFd;
+} __attribute__((packed));
+
+// Allows reading beneath the folders and nothing else of the file system; false where the kernel
+// has no Landlock (the seccomp filter still refuses writing and sockets there).
+bool restrictFileSystem(const std::vector<std::string>& readableFolders) {
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return false;
+    RulesetAttributes attributes;
+    attributes.handledAccessFs = kFsRightsV1;
+    std::size_t size = sizeof attributes.handledAccessFs;
+    if (abi >= 2) attributes.handledAccessFs |= kFsReferV2;
+    if (abi >= 3) attributes.handledAccessFs |= kFsTruncateV3;
+    if (abi >= 4) {
+        attributes.handledAccessNet = kNetBindAndConnectTcpV4;
+        size = offsetof(RulesetAttributes, scoped);
+    }
+    if (abi >= 5) attributes.handledAccessFs |= kFsIoctlDevV5;
+    if (abi >= 6) {
+        attributes.scoped = kScopeAbstractSocketAndSignalV6;
+        size = sizeof attributes;
+    }
+    const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, size, 0));
+    if (ruleset < 0) return false;
+    for (const std::string& folder : readableFolders) {
+        const int fd = open(folder.c_str(), O_PATH | O_CLOEXEC | O_DIRECTORY);
+        if (fd < 0) continue;
+        const PathBeneath rule{kReadFile | kReadDirectory, fd};
+        syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+        close(fd);
+    }
+    const bool restricted = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    close(ruleset);
+    return restricted;
+}
+
+// A condition on a system call's argument (libseccomp's own macros are C compound literals).
+scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t a, scmp_datum_t b = 0) {
+    return scmp_arg_cmp{index, compare, a, b};
+}
+
+// The system calls drawing a document needs once the process is set up: memory, threads (librsvg
+// filters on a pool of them), time, reading fonts, and its standard input and output.
+bool installFilter() {
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(ENOSYS));
+    if (!filter) return false;
+    bool ok = seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0;
+    const auto allow = [&](int call) { ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0; };
+    for (const int call : {SCMP_SYS(read),
+                           SCMP_SYS(readv),
+                           SCMP_SYS(pread64),
+                           SCMP_SYS(write),
+                           SCMP_SYS(writev),
+                           SCMP_SYS(close),
+                           SCMP_SYS(fstat),
+                           SCMP_SYS(newfstatat),
+                           SCMP_SYS(stat),
+                           SCMP_SYS(lstat),
+                           SCMP_SYS(statx),
+                           SCMP_SYS(lseek),
+                           SCMP_SYS(getdents64),
+                           SCMP_SYS(access),
+                           SCMP_SYS(faccessat),
+                           SCMP_SYS(faccessat2),
+                           SCMP_SYS(fcntl),
+                           SCMP_SYS(munmap),
+                           SCMP_SYS(mremap),
+                           SCMP_SYS(brk),
+                           SCMP_SYS(madvise),
+                           SCMP_SYS(futex),
+                           SCMP_SYS(set_robust_list),
+                           SCMP_SYS(rseq),
+                           SCMP_SYS(exit),
+                           SCMP_SYS(exit_group),
+                           SCMP_SYS(rt_sigaction),
+                           SCMP_SYS(rt_sigprocmask),
+                           SCMP_SYS(rt_sigreturn),
+                           SCMP_SYS(sigaltstack),
+                           SCMP_SYS(getpid),
+                           SCMP_SYS(gettid),
+                           SCMP_SYS(getuid),
+                           SCMP_SYS(geteuid),
+                           SCMP_SYS(getgid),
+                           SCMP_SYS(getegid),
+                           SCMP_SYS(sched_yield),
+                           SCMP_SYS(sched_getaffinity),
+                           SCMP_SYS(getrandom),
+                           SCMP_SYS(clock_gettime),
+                           SCMP_SYS(clock_getres),
+                           SCMP_SYS(gettimeofday),
+                           SCMP_SYS(nanosleep),
+                           SCMP_SYS(clock_nanosleep),
+                           SCMP_SYS(uname),
+                           SCMP_SYS(sysinfo),
+                           SCMP_SYS(poll),
+                           SCMP_SYS(ppoll),
+                           SCMP_SYS(eventfd2)}) {
+        allow(call);
+    }
+    // Files are opened for reading only (Landlock, where the kernel has it, says which).
+    const scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
+                                argument(2, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+    ok = ok &&
+         seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, argument(1, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+    // Memory, but no new code.
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+                                argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
+                                argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
+    // Threads, not processes; clone3's flags lie in memory the filter cannot read, so it is
+    // refused as unknown and the C library falls back to clone.
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
+                                argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
+    // Signals to itself only (abort), threads naming themselves.
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
+                                argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()))) == 0;
+    for (const int option : {PR_SET_NAME, PR_GET_NAME}) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prctl), 1,
+                                    argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(option))) == 0;
+    }
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(socket), 0) == 0;
+    ok = ok && seccomp_load(filter) == 0;
+    seccomp_release(filter);
+    return ok;
+}
+
+}  // namespace
+
+bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
+    // A write past the size limit fails (EFBIG) rather than ending the process by SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const auto seconds = static_cast<rlim_t>(cpuSeconds);
+    const auto bytes = static_cast<rlim_t>(addressSpaceBytes);
+    return setLimit(RLIMIT_CORE, 0, 0) && setLimit(RLIMIT_FSIZE, 0, 0) && setLimit(RLIMIT_NOFILE, 64, 64) &&
+           setLimit(RLIMIT_CPU, seconds, seconds + 1) && setLimit(RLIMIT_AS, bytes, bytes) &&
+           prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
+}
+
+std::vector<std::string> setUp() {
+    // One arena for every thread: each thread's own would reserve 64 MiB of address space.
+    mallopt(M_ARENA_MAX, 1);
+    std::vector<std::string> folders;
+    FcInit();
+    const auto addAll = [&](FcStrList* list) {
+        if (!list) return;
+        while (FcChar8* folder = FcStrListNext(list)) {
+            folders.emplace_back(reinterpret_cast<const char*>(folder));
+            if (char* real = realpath(reinterpret_cast<const char*>(folder), nullptr)) {
+                if (folders.back() != real) folders.emplace_back(real);
+                std::free(real);
+            }
+        }
+        FcStrListDone(list);
+    };
+    addAll(FcConfigGetFontDirs(nullptr));
+    addAll(FcConfigGetCacheDirs(nullptr));
+    (void)pango_cairo_font_map_get_default();
+    for (const char* type : {"gif", "webp", "svg"}) {
+        if (GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr)) {
+            gdk_pixbuf_loader_close(loader, nullptr);
+            g_object_unref(loader);
+        }
+    }
+    g_type_ensure(RSVG_TYPE_HANDLE);
+    return folders;
+}
+
+bool enterSandbox(const std::vector<std::string>& readableFolders) {
+    restrictFileSystem(readableFolders);
+    if (installFilter()) return true;
+    // A kernel without seccomp: the limits and Landlock are what there is.
+    return prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0 && errno == EINVAL;
+}
+
+}  // namespace VectorRenderer

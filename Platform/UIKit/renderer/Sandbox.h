@@ -1,0 +1,33 @@
+// What the vector renderer program may do once it has set itself up: read the font files and
+// fontconfig's caches, its standard input and output, and memory; nothing else of the system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace VectorRenderer {
+
+// Limits the process before anything from outside is read: no core file, no file written (a write
+// past size 0 fails rather than stopping the process), at most 64 descriptors, `cpuSeconds` of CPU
+// time (stopped by SIGXCPU, then SIGKILL a second later) and `addressSpaceBytes` of address space;
+// never more rights through a program it could start (no new privileges), and not to be traced or
+// read by other processes of the user. False when a limit cannot be set.
+bool limitProcess(long long addressSpaceBytes, int cpuSeconds);
+
+// Loads what drawing needs from the system while the process may still read it: fontconfig's
+// configuration and caches, the font map librsvg draws text with, and the picture loaders that are
+// modules of their own: GIF, WebP and SVG (a document a document embeds), PNG and JPEG being built
+// into gdk-pixbuf; pictures of other formats are not drawn. Returns the folders
+// the fonts and fontconfig's caches lie in (as named and as they really are), which the process may
+// go on reading.
+std::vector<std::string> setUp();
+
+// Takes the process's rights away for good: where the kernel has Landlock, reading is allowed only
+// beneath `readableFolders` and nothing may be written anywhere, nor a TCP port reached; a seccomp
+// filter then refuses opening a file for writing, making a socket, starting a program or a process
+// (threads are allowed), mapping new code, signalling another process and every system call not
+// listed. False when the filter could not be installed on a kernel that has seccomp (the caller
+// must then not go on).
+bool enterSandbox(const std::vector<std::string>& readableFolders);
+
+}  // namespace VectorRenderer

@@ -1,0 +1,272 @@
+// A document from outside is drawn in the renderer's own process: what that process may do, how it
+// ends, and that the program that asked goes on whatever becomes of it.
+#include "image/VectorRenderer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Dispatch/Cancellation.h"
+#include "TestSupport/HeldBytes.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "image/SvgDocument.h"
+
+namespace UIKit::image {
+namespace {
+
+using RGBA8 = UIImagePixels::RGBA8;
+
+std::vector<std::uint8_t> rendererInput(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string squareOf(const std::string& colour, int width = 30, int height = 20) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\"><rect width=\"100%\" height=\"100%\" fill=\"" + colour + "\"/></svg>";
+}
+
+// Runs for longer than any test waits: 10,000 octaves of noise over a million pixels.
+const std::string kEndless =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><filter id=\"t\">"
+    "<feTurbulence baseFrequency=\"0.01\" numOctaves=\"10000\"/></filter>"
+    "<rect width=\"1000\" height=\"1000\" filter=\"url(#t)\"/></svg>";
+
+// The renderer processes started while it lives, each handed to `onStart` first.
+class StartedRenderers {
+public:
+    explicit StartedRenderers(std::function<void(int)> onStart = {}) : onStart_(std::move(onStart)) {
+        setVectorRendererStartObserverForTesting([this](int pid) {
+            {
+                const std::lock_guard lock(mutex_);
+                pids_.push_back(pid);
+            }
+            if (onStart_) onStart_(pid);
+        });
+    }
+    ~StartedRenderers() { setVectorRendererStartObserverForTesting({}); }
+    std::vector<int> pids() const {
+        const std::lock_guard lock(mutex_);
+        return pids_;
+    }
+
+private:
+    std::function<void(int)> onStart_;
+    mutable std::mutex mutex_;
+    std::vector<int> pids_;
+};
+
+// Whether the process was waited for: nothing of it is left, not even its exit status.
+bool waitedFor(int pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+TEST(VectorRenderer, DrawsADocumentAtItsOwnSizeInAProcessOfItsOwn) {
+    const StartedRenderers started;
+    const auto drawn = renderOutsideSVG(rendererInput(squareOf("#ff0000")), {});
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->documentSize, (CoreGraphics::CGSize{30, 20}));
+    ASSERT_EQ(drawn->pixels.width, 30);
+    ASSERT_EQ(drawn->pixels.height, 20);
+    EXPECT_EQ(drawn->pixels.colorAt(29, 19), (RGBA8{255, 0, 0, 255}));
+    ASSERT_EQ(started.pids().size(), 1U);
+    EXPECT_NE(started.pids()[0], getpid());
+    EXPECT_TRUE(waitedFor(started.pids()[0]));
+}
+
+// What comes back is what was asked for: the document's size alone, a bitmap of another size, a part.
+TEST(VectorRenderer, SizesAndPartsComeBackAsAsked) {
+    const auto document = rendererInput(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"10\" height=\"10\" "
+        "fill=\"#00ff00\"/></svg>");
+    const auto sized = renderOutsideSVG(document, {.sizeOnly = true});
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->documentSize, (CoreGraphics::CGSize{20, 10}));
+    EXPECT_TRUE(sized->pixels.isEmpty());
+    const auto stretched = renderOutsideSVG(document, {.bitmapSize = std::pair{40, 40}});
+    ASSERT_TRUE(stretched);
+    EXPECT_EQ(stretched->pixels.colorAt(5, 35), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(stretched->pixels.colorAt(35, 5), RGBA8{});
+    const auto part =
+        renderOutsideSVG(document, {.bitmapSize = std::pair{40, 40}, .part = UIImagePixelRect{16, 0, 8, 4}});
+    ASSERT_TRUE(part);
+    ASSERT_EQ(part->pixels.width, 8);
+    ASSERT_EQ(part->pixels.height, 4);
+    EXPECT_EQ(part->pixels.colorAt(1, 1), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(part->pixels.colorAt(6, 1), RGBA8{});
+    // A part outside the bitmap, or a bitmap of no size, is not asked for at all.
+    const StartedRenderers started;
+    EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{40, 40}, .part = UIImagePixelRect{36, 0, 8, 4}}));
+    EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{0, 40}}));
+    EXPECT_TRUE(started.pids().empty());
+}
+
+// The renderer reads the fonts after it has taken its rights away: text is drawn.
+TEST(VectorRenderer, DrawsTextInItsSandbox) {
+    const auto drawn = renderOutsideSVG(
+        rendererInput("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"40\"><text x=\"4\" y=\"32\" "
+                      "font-family=\"sans-serif\" font-size=\"32\" fill=\"#000\">Hg 字</text></svg>"),
+        {});
+    ASSERT_TRUE(drawn);
+    int inked = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) inked += drawn->pixels.colorAt(x, y).alpha > 128 ? 1 : 0;
+    }
+    EXPECT_GT(inked, 200);
+}
+
+// A renderer that crashes, whether librsvg's own panic or a signal, is a document that did not
+// render; the next document is drawn.
+TEST(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
+    for (const int signal : {SIGSEGV, SIGABRT, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        const StartedRenderers started([signal](int pid) { kill(pid, signal); });
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+        ASSERT_EQ(started.pids().size(), 1U);
+        EXPECT_TRUE(waitedFor(started.pids()[0]));
+    }
+    // librsvg 2.54 ends the process when it meets a convolution of this order (a panic).
+    std::string kernel;
+    for (int i = 0; i < 625; ++i) kernel += "1 ";
+    const StartedRenderers started;
+    const auto convolved = renderOutsideSVG(
+        rendererInput("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><filter id=\"f\">"
+                      "<feConvolveMatrix order=\"25\" kernelMatrix=\"" +
+                      kernel +
+                      "\"/></filter><rect width=\"100\" height=\"100\" fill=\"red\" filter=\"url(#f)\"/></svg>"),
+        {});
+    if (convolved) EXPECT_EQ(convolved->pixels.width, 100);
+    EXPECT_TRUE(waitedFor(started.pids().at(0)));
+    EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+}
+
+// The caller's cancellation ends the renderer at once, and a deadline that has passed ends it at its
+// start; a render already cancelled starts none.
+TEST(VectorRenderer, TheCallersCancellationOrTheTimeLimitEndsTheRenderer) {
+    Dispatch::CancellationSource source;
+    const auto token = source.token();
+    {
+        const StartedRenderers started([&](int) { source.cancel(); });
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.cancellation = &token}));
+        ASSERT_EQ(started.pids().size(), 1U);
+        EXPECT_TRUE(waitedFor(started.pids()[0]));
+    }
+    {
+        const StartedRenderers started;
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {.cancellation = &token}));
+        EXPECT_TRUE(started.pids().empty());
+    }
+    const StartedRenderers started;
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 1e-9}));
+    ASSERT_EQ(started.pids().size(), 1U);
+    EXPECT_TRUE(waitedFor(started.pids()[0]));
+}
+
+// A renderer that ends while the document is still being sent to it does not end the program that
+// sent it (no SIGPIPE).
+TEST(VectorRenderer, TheProgramGoesOnWhenTheRendererEndsWhileTheDocumentIsSent) {
+    const std::string large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--" +
+                              std::string(kMostSvgBytes - 200, ' ') + "--></svg>";
+    const StartedRenderers started([](int pid) { kill(pid, SIGKILL); });
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(large), {}));
+    EXPECT_TRUE(waitedFor(started.pids().at(0)));
+}
+
+TEST(VectorRenderer, SeveralThreadsRenderAtOnce) {
+    const std::vector<std::string> colours = {"#ff0000", "#00ff00", "#0000ff", "#ffff00",
+                                              "#00ffff", "#ff00ff", "#ffffff", "#000000"};
+    std::vector<std::thread> threads;
+    std::atomic<int> right = 0;
+    for (const auto& colour : colours) {
+        threads.emplace_back([&, colour] {
+            for (int round = 0; round < 2; ++round) {
+                const auto drawn = renderOutsideSVG(rendererInput(squareOf(colour)), {});
+                if (!drawn) continue;
+                const RGBA8 c = drawn->pixels.colorAt(3, 3);
+                char written[8];
+                std::snprintf(written, sizeof written, "#%02x%02x%02x", c.red, c.green, c.blue);
+                if (written == colour) ++right;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(right, 16);
+}
+
+// Without the program, or with one that answers anything but what was asked, no document is drawn,
+// and the program that asked holds nothing of what a false answer claims.
+TEST(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {
+    const auto document = rendererInput(squareOf("#ff0000"));
+    {
+        const ScopedVectorRendererProgram none("");
+        EXPECT_FALSE(renderOutsideSVG(document, {}));
+        EXPECT_FALSE(UIImage::fromData(document));
+    }
+    {
+        const ScopedVectorRendererProgram echo("/bin/cat");
+        EXPECT_FALSE(renderOutsideSVG(document, {}));
+    }
+    const TestSupport::TemporaryFolder folder("vector-renderer");
+    const std::string liar = folder.pathString() + "/liar";
+    {
+        // A reply that claims to hold a 16384 × 16384 bitmap.
+        std::ofstream(liar) << "#!/usr/bin/python3\n"
+                               "import os, struct\n"
+                               "os.read(0, 48)\n"
+                               "os.write(1, struct.pack('=Iiddii', 0x52565a76, 0, 16384, 16384, 16384, 16384))\n";
+    }
+    std::filesystem::permissions(liar, std::filesystem::perms::owner_all);
+    const ScopedVectorRendererProgram lying(liar);
+    const std::int64_t held = TestSupport::HeldBytes::peakOf([&] {
+        EXPECT_FALSE(renderOutsideSVG(document, {}));
+        EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{20, 20}}));
+    });
+    EXPECT_LT(held, 1024 * 1024);
+}
+
+// What the renderer can do once it has taken its rights away, as a program that does the same
+// reports it: read the fonts and start threads, nothing else.
+TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
+    const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
+    std::ofstream(folder.pathString() + "/outside.txt") << "not the renderer's";
+    // Read through a pipe: the probe may write no file.
+    FILE* answer = popen((std::string(VURIZ_SANDBOX_PROBE) + " '" + folder.pathString() + "'").c_str(), "r");
+    ASSERT_NE(answer, nullptr);
+    std::map<std::string, std::string> said;
+    char line[256];
+    while (std::fgets(line, sizeof line, answer)) {
+        const std::string text(line, std::strcspn(line, "\n"));
+        const auto colon = text.find(": ");
+        if (colon != std::string::npos) said[text.substr(0, colon)] = text.substr(colon + 2);
+    }
+    ASSERT_EQ(pclose(answer), 0);
+    EXPECT_EQ(said["address space"], std::to_string(256 * 1024 * 1024));
+    EXPECT_EQ(said["CPU seconds"], "2");
+    EXPECT_EQ(said["file size"], "0");
+    EXPECT_EQ(said["core size"], "0");
+    EXPECT_EQ(said["descriptors"], "64");
+    EXPECT_EQ(said["no new privileges"], "1");
+    EXPECT_EQ(said["read a font"], "allowed");
+    EXPECT_EQ(said["start a thread"], "allowed");
+    for (const char* refused : {"write a file", "make a network socket", "make a local socket", "map new code",
+                                "signal another process", "start a process", "run a program"}) {
+        EXPECT_EQ(said[refused], "refused") << refused;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.pathString() + "/written.txt"));
+    // Where the kernel has Landlock, nothing but the fonts may be read.
+    if (said["landlock"] == "yes") {
+        EXPECT_EQ(said["read a file elsewhere"], "refused");
+    } else {
+        std::printf("[ NOTE ] this kernel has no Landlock: the renderer may read any file it could\n");
+    }
+}
+
+}  // namespace
+}  // namespace UIKit::image
