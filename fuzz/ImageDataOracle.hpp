@@ -3,11 +3,15 @@
 // first way one is wrong: it crashes (a sanitizer report), a thumbnail passes the asked size, a
 // decode passes the pixel limit, or a path does not keep to its budget: reading a header holds next
 // to nothing, a decode what its budget allows (judged from the header before any library
-// allocates), rendering a document its bitmap within the vector limits, every allocation counted
-// (the C decoders' and the renderer's alike), and each path's time within a bound. Each path runs
-// at the fuzz target's own small limits, where a fault is cheap to reach, and again at the
-// product's own limits (`DecodeLimits{}`), which a faulty estimate can pass only there: one that
-// leaves out part of what a decoder holds stays far below small limits for other reasons.
+// allocates), every allocation counted (the C decoders' alike), and each path's time within a bound.
+// Each path runs at the fuzz target's own small limits, where a fault is cheap to reach, and again
+// at the product's own limits (`DecodeLimits{}`), which a faulty estimate can pass only there: one
+// that leaves out part of what a decoder holds stays far below small limits for other reasons.
+// A vector document is drawn in the renderer's own process, whose limits bound what it costs there:
+// here the program that asked must hold no more than the bitmap and wait no longer than the
+// renderer's time. Our reading of the document before the renderer (SvgDocument.h), which runs in
+// that process, is run here too, where the sanitizers see it: what it writes must name nothing
+// outside the document, and read again it must stay as it is.
 // The decode paths are the product's, or a mutant of them in the oracle's own tests.
 #pragma once
 
@@ -18,8 +22,12 @@
 #include <span>
 #include <string>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include "ImageCache/ImageIO.h"
 #include "ParserOracle.hpp"
+#include "image/SvgDocument.h"
 
 namespace VurizFuzz::ImageDataOracle {
 
@@ -36,6 +44,9 @@ struct Decoder {
         [](std::span<const std::uint8_t> bytes, const DecodeLimits& limits) {
             return ImageCache::ImageIO::decode(bytes, 1, limits);
         };
+    // Our reading of a vector document before the renderer.
+    std::function<std::optional<std::vector<std::uint8_t>>(std::span<const std::uint8_t>)> withoutOutsideReferences =
+        [](std::span<const std::uint8_t> bytes) { return UIKit::image::withoutOutsideReferences(bytes); };
 };
 
 // What the oracle found wrong: a one-line account and its detail.
@@ -49,19 +60,77 @@ inline const DecodeLimits kSmallLimits{.maximumDecodedPixels = 4'000'000,
                                        .maximumDecodeBytes = 16 * 1024 * 1024,
                                        .maximumSourcePixels = 4'000'000,
                                        .maximumVectorSide = 512,
-                                       .maximumVectorPixels = 262'144};
+                                       .maximumVectorPixels = 262'144,
+                                       .maximumVectorSeconds = 0.25};
 
 // The decoders' own state beside what the budget counts: loader and decoder structures, zlib's
 // window, libwebp's tables.
 constexpr std::int64_t kDecoderStateBytes = 2 * 1024 * 1024;
-// The vector renderer's document tree and its state beside the rendered bitmap, per byte of the
-// document. The pictures a document embeds are decoded within the budget, and kept (as PNG data
-// and as the renderer's copies) within it: twice the budget in all.
-constexpr std::int64_t kRendererBytesPerDocumentByte = 256;
+// What the program that asked for a vector document holds beside the bitmap: the renderer's answer
+// and the exchange's own state.
+constexpr std::int64_t kVectorExchangeBytes = 64 * 1024;
+// What it may wait for the renderer past the renderer's own time: starting the process, the
+// sanitizers' share of it, a machine busy with other work.
+constexpr double kRendererStartSeconds = 10;
 // CPU time: at the small limits, far more than reading their source pixels takes, even under the
 // sanitizers; at the product's, the widget's 5 s deadline, four times over for the sanitizers.
 constexpr double kMostSecondsAtSmallLimits = 5;
 constexpr double kMostSecondsAtProductLimits = 20;
+
+// Returns whether a written document names anything outside itself, read again by libxml2: a
+// processing instruction or document type, an href that is no "#id" or data: URI, an attribute
+// that calls url() on anything else, a style sheet or style attribute that would lose a rule or
+// declaration.
+inline bool namesOutside(std::span<const std::uint8_t> document) {
+    xmlDocPtr tree = xmlReadMemory(reinterpret_cast<const char*>(document.data()), static_cast<int>(document.size()),
+                                   nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!tree) return true;
+    bool outside = false;
+    const auto visit = [&](auto&& self, xmlNodePtr node) -> void {
+        for (; node && !outside; node = node->next) {
+            if (node->type == XML_PI_NODE || node->type == XML_DTD_NODE || node->type == XML_ENTITY_REF_NODE) {
+                outside = true;
+            }
+            if (node->type != XML_ELEMENT_NODE) continue;
+            for (xmlAttrPtr a = node->properties; a && !outside; a = a->next) {
+                xmlChar* raw = xmlNodeListGetString(tree, a->children, 1);
+                const std::string value = raw ? reinterpret_cast<const char*>(raw) : "";
+                xmlFree(raw);
+                const std::string_view name(reinterpret_cast<const char*>(a->name));
+                const bool href =
+                    name == "href" && (!a->ns || std::string_view(reinterpret_cast<const char*>(a->ns->href)) ==
+                                                     "http://www.w3.org/1999/xlink");
+                if (href) {
+                    outside = UIKit::image::namesOutside(value);
+                } else if (!a->ns && name == "style") {
+                    outside = UIKit::image::cssWithoutOutsideReferences(value) != value;
+                } else {
+                    outside = UIKit::image::callsOutside(value);
+                }
+            }
+            if (!outside && std::string_view(reinterpret_cast<const char*>(node->name)) == "style") {
+                xmlChar* raw = xmlNodeGetContent(node);
+                const std::string sheet = raw ? reinterpret_cast<const char*>(raw) : "";
+                xmlFree(raw);
+                outside = UIKit::image::cssWithoutOutsideReferences(sheet) != sheet;
+            }
+            if (!outside) self(self, node->children);
+        }
+    };
+    visit(visit, tree->children);
+    xmlFreeDoc(tree);
+    return outside;
+}
+
+// Returns the fault of our reading of a vector document before the renderer, if any.
+inline std::optional<Fault> faultOfReading(std::span<const std::uint8_t> bytes, const Decoder& decoder) {
+    const auto kept = decoder.withoutOutsideReferences(bytes);
+    if (!kept) return std::nullopt;
+    if (namesOutside(*kept)) return Fault{"our reading of a document left a reference outside it", ""};
+    const auto again = decoder.withoutOutsideReferences(*kept);
+    if (again != kept) return Fault{"our reading of a document changed what it had written", ""};
+    return std::nullopt;
+}
 
 // Returns the first fault of the paths on `bytes`; none when every path keeps to its limits.
 inline std::optional<Fault> findFault(std::span<const std::uint8_t> bytes, const Decoder& decoder = {}) {
@@ -99,15 +168,17 @@ inline std::optional<Fault> findFault(std::span<const std::uint8_t> bytes, const
             fault = Fault{"a decode passed the pixel limit" + at, size};
         }
         std::optional<UIKit::UIImage> vector;
-        check("a rendered document" + at, measureAllocations([&] { vector = ImageIO::renderVector(bytes, limits); }),
-              4 * limits.maximumVectorPixels + 2 * limits.maximumDecodeBytes +
-                  kRendererBytesPerDocumentByte * static_cast<std::int64_t>(bytes.size()),
-              seconds);
+        const auto drawing = measureAllocations([&] { vector = ImageIO::renderVector(bytes, limits); });
+        check("a rendered document" + at, drawing, 4 * limits.maximumVectorPixels + kVectorExchangeBytes, seconds);
+        if (!fault && drawing.seconds > limits.maximumVectorSeconds + kRendererStartSeconds) {
+            fault = Fault{"a rendered document outlived the renderer's time" + at, describe(drawing)};
+        }
         if (!fault && vector &&
             (vector->size().width > limits.maximumVectorSide || vector->size().height > limits.maximumVectorSide)) {
             fault = Fault{"a rendered document passed its cap" + at, size};
         }
     }
+    if (!fault) fault = faultOfReading(bytes, decoder);
     return fault;
 }
 

@@ -1,11 +1,13 @@
 // The oracle of the image readers catches the faults it is there for: a mutant of the decoder whose
 // estimate leaves out part of what the decoder holds passes at the fuzz target's small limits, yet
-// is caught at the product's; the decoder itself is not.
+// is caught at the product's; a reading of vector documents that leaves a reference outside them is
+// caught; the product itself is not.
 #include "ImageDataOracle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ImageCache/Testing/ImageFixtures.h"
@@ -44,6 +46,26 @@ TEST(ImageDataOracle, CatchesAnEstimateThatPassesOnlyTheProductsLimits) {
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->what, "a downsample at the product's limits held past its budget") << fault->detail;
     EXPECT_FALSE(findFault(gif)) << findFault(gif)->what;
+}
+
+// A reading that keeps what the document names outside it (here: every url() but the first of a
+// style attribute, as one that stopped at the first would).
+TEST(ImageDataOracle, CatchesAReadingThatLeavesAReferenceOutsideTheDocument) {
+    const std::string document =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+        "<rect style=\"fill:url(a.svg#p);stroke:url(b.svg#p)\" width=\"10\" height=\"10\"/></svg>";
+    const std::vector<std::uint8_t> bytes(document.begin(), document.end());
+    Decoder firstOnly;
+    firstOnly.withoutOutsideReferences = [](std::span<const std::uint8_t> data) {
+        std::string text(data.begin(), data.end());
+        const auto first = text.find("fill:url(a.svg#p);");
+        if (first != std::string::npos) text.erase(first, std::string("fill:url(a.svg#p);").size());
+        return std::optional(std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    const auto fault = findFault(bytes, firstOnly);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->what, "our reading of a document left a reference outside it");
+    EXPECT_FALSE(findFault(bytes)) << findFault(bytes)->what;
 }
 
 }  // namespace
