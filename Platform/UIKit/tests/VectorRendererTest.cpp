@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -148,13 +149,18 @@ TEST(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
 }
 
 // The caller's cancellation ends the renderer at once, and a deadline that has passed ends it at its
-// start; a render already cancelled starts none.
+// start; a render already cancelled starts none. (Either taking a second would mean it waited for
+// the renderer's own limits instead: a minute of time here, a second of CPU time at the deadline.)
 TEST(VectorRenderer, TheCallersCancellationOrTheTimeLimitEndsTheRenderer) {
+    using Clock = std::chrono::steady_clock;
     Dispatch::CancellationSource source;
     const auto token = source.token();
     {
         const StartedRenderers started([&](int) { source.cancel(); });
-        EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.cancellation = &token}));
+        const auto start = Clock::now();
+        EXPECT_FALSE(
+            renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 60, .cancellation = &token}));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
         ASSERT_EQ(started.pids().size(), 1U);
         EXPECT_TRUE(waitedFor(started.pids()[0]));
     }
@@ -164,7 +170,9 @@ TEST(VectorRenderer, TheCallersCancellationOrTheTimeLimitEndsTheRenderer) {
         EXPECT_TRUE(started.pids().empty());
     }
     const StartedRenderers started;
+    const auto start = Clock::now();
     EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 1e-9}));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     ASSERT_EQ(started.pids().size(), 1U);
     EXPECT_TRUE(waitedFor(started.pids()[0]));
 }
