@@ -52,7 +52,8 @@ std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::Image
     if (data) {
         if (auto image = ImageCache::ImageIO::renderVector(*data, limits)) return image;
     }
-    // A render that gave up waiting for room at its caller's deadline says nothing of the document.
+    // A render its caller cancelled (at its deadline), waiting for room or at work in the renderer's
+    // process, says nothing of the document.
     if (cancellation && cancellation->isCancelled()) return std::nullopt;
     VurizLogging::Logger::warning(
         "The vector image renderer failed to process the SVG data. This may be an issue of this Linux build's "

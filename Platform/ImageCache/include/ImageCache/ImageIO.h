@@ -1,6 +1,7 @@
-// ImageIO: the image pipeline's reading of pictures: image headers, decoding, downsampling on decode
-// and rendering SVG documents, each within a budget judged from the header (see UIKit/ImageDecoding.h,
-// the decoder `UIImage::fromData` shares), and the writing of images as PNG data.
+// ImageIO: the image pipeline's reading of pictures: image headers, decoding and downsampling on
+// decode, each within a budget judged from the header, and rendering SVG documents in the renderer's
+// own limited process (see UIKit/ImageDecoding.h, the decoder `UIImage::fromData` shares), and the
+// writing of images as PNG data.
 //   auto size = ImageIO::readProperties(bytes);               // stored size and orientation
 //   auto thumb = ImageIO::downsample(bytes, 400);              // longer side at most 400 pixels
 #pragma once
