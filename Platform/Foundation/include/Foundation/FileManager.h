@@ -119,10 +119,10 @@ public:
     // group: the owner's primary group, named as the owner, whose entry lists nobody else. Any other
     // group's members are the names its entry lists and the accounts whose primary group it is,
     // which only a walk of every account finds: it is walked once per process, on a thread of its
-    // own, and waited for until the caller's deadline (for two seconds without one). A walk that
-    // does not end in time, or does not list the owner (a directory service that lists no
-    // accounts), leaves the members unknown, and the folder is not the user's own. Verdicts are kept
-    // for the process.
+    // own, and waited for until the caller's deadline (without one, until two seconds after the
+    // walk began). A walk that does not end in time, or does not list the owner (a directory
+    // service that lists no accounts), leaves the members unknown, and the folder is not the user's
+    // own. Verdicts are kept for the process.
     static bool isUsersOwnFolder(int fd);
     // As above for the folder at `path`; a symbolic link is judged by the folder it names. False when
     // there is no folder there.

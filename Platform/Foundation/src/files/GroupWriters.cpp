@@ -22,6 +22,7 @@ namespace {
 // with the process.
 struct AccountWalk {
     pid_t process = ::getpid();  // a child made by fork has the walk's state but not its thread
+    Dispatch::Instant started = Dispatch::MonotonicClock::now();
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -86,9 +87,9 @@ public:
         if (!walk_ || walk_->process != ::getpid()) walk_ = AccountWalk::start(database_);
         const std::shared_ptr<AccountWalk> walk = walk_;
         lock.unlock();
-        if (deadline == Dispatch::Instant::max()) {
-            deadline = Dispatch::MonotonicClock::now() + accountWalkWithoutDeadline;
-        }
+        // Callers without a deadline of their own wait, together, no longer than that from the
+        // walk's start: a walk that never ends costs a process that once, not at every folder.
+        if (deadline == Dispatch::Instant::max()) deadline = walk->started + accountWalkWithoutDeadline;
         if (!walk->waitUntil(deadline)) {
             // Not kept: a later caller may wait longer for the same walk.
             return direct.named + ", whose members could not be told in time (a walk of every account did not end)";

@@ -26,14 +26,15 @@ class AccountDatabase;
 
 namespace Foundation::detail {
 
-// How long a judgement waits for the walk of the accounts when its caller has no deadline.
+// How long from its start the walk of the accounts is waited for by callers without a deadline.
 inline constexpr std::chrono::seconds accountWalkWithoutDeadline{2};
 
 // Returns why a folder of `owner`'s that its group `gid` may write can be written by someone else
 // through that group ("writable by group "staff", which has other members"), or none when the group
 // is the owner's alone. Waits for a walk of the accounts until `deadline` on
-// `Dispatch::MonotonicClock` (`Instant::max()`: for `accountWalkWithoutDeadline`). A verdict is kept
-// for the process, but for one the deadline cut short: a later caller waits for the same walk.
+// `Dispatch::MonotonicClock` (`Instant::max()`: until `accountWalkWithoutDeadline` after the walk
+// began). A verdict is kept for the process, but for one the deadline cut short: a later caller
+// waits for the same walk.
 std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline);
 
 // Makes the judgement ask `database` (the system's when null), forgetting every verdict and walk.
