@@ -725,6 +725,42 @@ TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
     }
 }
 
+// A dictionary whose key is given again keeps the last value, and the reader lets the earlier one go
+// before it reads the new one: the tree is charged for what it keeps, so many entries under one key
+// read within a bound their entries together would pass.
+TEST(XMLPropertyListReader, KeepsTheLastValueOfARepeatedKeyAndChargesOnlyIt) {
+    std::string manyEntries;
+    for (int i = 0; i < 200; ++i) manyEntries += "<key>k</key><true/>";
+    const struct {
+        const char* name;
+        std::string xml;
+        PlistValue value;
+        std::uint64_t room = 0;  // what the bound holds besides the tree kept: a value before it is let go
+    } cases[] = {
+        {"one_key_in_200_entries", xmlPlist("<dict>" + manyEntries + "</dict>"),
+         dictionary({{"k", PlistValue::boolean(true)}})},
+        {"later_value_kept",
+         xmlPlist("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer><key>a</key>"
+                  "<integer>3</integer></dict>"),
+         dictionary({{"a", PlistValue::integer(3)}, {"b", PlistValue::integer(2)}})},
+        {"a_long_key_and_a_container_let_go",
+         xmlPlist("<dict><key>" + std::string(40, 'k') + "</key><array><string>" + std::string(20, 's') +
+                  "</string></array><key>" + std::string(40, 'k') + "</key><false/></dict>"),
+         dictionary({{std::string(40, 'k'), PlistValue::boolean(false)}}), 400},
+        {"repeated_inside_an_array",
+         xmlPlist("<array><dict><key>k</key><true/><key>k</key><false/></dict><dict/></array>"),
+         array({dictionary({{"k", PlistValue::boolean(false)}}), dictionary({})})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t kept = detail::readingOf(c.value, PropertyListFormat::xml).cost;
+        const PropertyListReadLimits limits{.maximumDepth = 4, .maximumBytesAllocated = kept + c.room};
+        std::uint64_t charged = 0;
+        EXPECT_EQ(detail::readXMLPropertyList(c.xml, limits, &charged), c.value);
+        EXPECT_EQ(charged, kept);
+    }
+}
+
 // What the XML form is written as reads back the same: line ends, markup characters, any text XML
 // holds; text it cannot hold is refused when written, as a NUL is.
 TEST(XMLPropertyListReader, ReadsBackWhatIsWritten) {

@@ -106,6 +106,8 @@ public:
         expect(bytes);
         spent_ += bytes;
     }
+    // Counts `bytes` charged before as let go.
+    void refund(std::uint64_t bytes) { spent_ -= std::min(bytes, spent_); }
     // Throws `limitExceeded` when `bytes` more would pass the limit; counts nothing.
     void expect(std::uint64_t bytes) const {
         if (bytes > limit_ - spent_) refuse();

@@ -914,8 +914,17 @@ private:
             if (!isPlainASCII(*text) && !Unicode::isValidUTF8(*text)) {
                 return fail(ErrorKind::unsupportedValue, "property list holds a key that is not UTF-8 text");
             }
+            PlistValue::Dictionary& entries = containers_.back().entries;
+            if (const auto given = entries.find(*text); given != entries.end()) {
+                // A key given again replaces the value it held: that is let go before the new value is
+                // read, so that the tree is charged for what it keeps.
+                budget_.refund(TreeCost::entry(given->first.size()) +
+                               readingOf(given->second, PropertyListFormat::xml).cost +
+                               (entries.size() == 1 ? TreeCost::dictionary() : 0));
+                entries.erase(given);
+            }
             if (!charge(TreeCost::entry(text->size()))) return;
-            if (containers_.back().entries.empty() && !charge(TreeCost::dictionary())) return;
+            if (entries.empty() && !charge(TreeCost::dictionary())) return;
             containers_.back().key = std::string(*text);
             return;
         }
