@@ -538,8 +538,10 @@ inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListForma
 // the tree it refused.
 constexpr std::uint64_t kLargerBoundFactor = 4;
 
-// From this larger bound on, a binary list is read again in a child process (see below).
+// From this larger bound on, a binary list is read again in a child process (see below), given this
+// much CPU time: reading up to the product's bound takes the fuzz build about a second.
 constexpr std::uint64_t kLargerBoundReadInAChild = 16 * 1024 * 1024;
+constexpr unsigned kReadAgainCPUSeconds = 4;
 
 // Reads `bytes` with `read` within a bound `kLargerBoundFactor` times that of `limits`; returns what
 // the tree it builds takes from the release build's allocator (every block as glibc lays it out,
@@ -563,7 +565,9 @@ inline std::optional<std::int64_t> measuredTreeWithin(std::string_view bytes, co
     if (isBinary(bytes) && larger.maximumBytesAllocated >= kLargerBoundReadInAChild) {
         const std::uint64_t room =
             limits.maximumBytesAllocated + kTransientBytesPerInputByte * bytes.size() + kTransientFixedBytes;
-        if (runWithinBound(room, [&] { return treeWithinTheBound().has_value(); }) != BoundedRun::succeeded) {
+        if (runWithinBound(
+                room, [&] { return treeWithinTheBound().has_value(); }, kReadAgainCPUSeconds) !=
+            BoundedRun::succeeded) {
             return std::nullopt;
         }
     }
