@@ -142,6 +142,27 @@ double oneLineWidth(PangoContext* context, const std::string& text, const UIKit:
     return logical.width / double(PANGO_SCALE);
 }
 
+// A text's base direction is its first strong character's, as pango's own (deprecated) finder tells it.
+TEST(PangoFonts, TellsATextsBaseDirectionAsPangoDoes) {
+    const char* const texts[] = {
+        "Keep your streak",
+        "\u05e9\u05dc\u05d5\u05dd",
+        "27 \u05d9\u05de\u05d9\u05dd",
+        "2026-12-14 18:30",
+        "",
+        "\u0661\u0662 \u0645\u0631\u062d\u0628\u0627",
+        "\u202b27 days",
+        "(\u00a9) \u00e9t\u00e9",
+        "\u65e5\u672c\u8a9e",
+        "\U0001F525 27",
+        "\xff\xfe not UTF-8 first",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(detail::baseDirection(text), pango_find_base_dir(text, -1));
+    }
+}
+
 // Pango takes a layout's text only up to a NUL: one in a text from data is laid out as the substitute
 // character, byte for byte, so the text after it is still drawn and measured.
 TEST(PangoFonts, LaysOutTheTextAfterANul) {

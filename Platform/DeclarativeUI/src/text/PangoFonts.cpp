@@ -1,6 +1,7 @@
 #include "text/PangoFonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <hb-ot.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -357,12 +358,30 @@ PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureReque
     }
 }
 
+PangoDirection baseDirection(std::string_view text) {
+    // Told from each character's bidirectional type, as pango's own (deprecated) pango_find_base_dir
+    // does with the same library.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const gunichar c = g_utf8_get_char_validated(p, end - p);
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+            ++p;  // a byte that begins no character: no direction
+            continue;
+        }
+        const FriBidiCharType type = fribidi_get_bidi_type(c);
+        if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type) ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR;
+        p = g_utf8_next_char(p);
+    }
+    return PANGO_DIRECTION_NEUTRAL;
+}
+
 PangoAlignment setNaturalDirection(PangoContext* context, PangoLayout* layout, std::string_view text,
                                    bool rightToLeft) {
     // A text reads in the direction of its first strong letter; one without any (numbers, dates,
     // signs) keeps its own order, left to right, in either layout direction: only its side follows
     // the layout.
-    const PangoDirection own = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
+    const PangoDirection own = baseDirection(text);
     const bool reversed = own == PANGO_DIRECTION_RTL;
     // With automatic direction pango would swap left and right alignment on right-to-left lines; the
     // direction is set once here so an alignment means the same side for every text.

@@ -31,12 +31,15 @@ std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text);
 // the line. Returns whether it marked any.
 bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text);
 // Returns a layout for the request: text, font, tracking, wrapping and line limit applied, and the
-// request's language set on `context` (which the layout itemizes its text in).
+// request's language as the layout's own (an attribute over the whole text, which pango itemizes it in).
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 // As newPangoLayout, holding no more of a long text than fills the request's lines at its width (all of
 // it without a line limit or a width); what the lines show, and whether the text is cut, are those of the
 // whole text.
 PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureRequest& request);
+// Returns the direction of the first strongly directional character of `text` (a letter, or a
+// directional embedding or override), as pango itemizes it; neutral when it has none.
+PangoDirection baseDirection(std::string_view text);
 // Gives `layout` (made on `context`) the text's natural writing direction: that of its first strong
 // character, left to right for a text with none (numbers, dates). The view's direction decides only which
 // side is leading; returns the pango alignment of that side, which pango keeps as given for such a layout.

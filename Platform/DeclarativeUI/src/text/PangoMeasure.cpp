@@ -110,7 +110,7 @@ bool OneLineMeasurer::shapeRuns(std::string_view text, const UIKit::UIFont& font
     // As a layout does it: the font as the text's base font, the direction of the first strong
     // character (left to right for a text without one), the context's language.
     pango_context_set_font_description(context_, description(font, italic));
-    PangoDirection direction = pango_find_base_dir(text.data(), length);
+    PangoDirection direction = baseDirection(text);
     if (direction == PANGO_DIRECTION_NEUTRAL) direction = PANGO_DIRECTION_LTR;
     GList* items = pango_itemize_with_base_dir(context_, direction, text.data(), 0, length, noAttributes_, nullptr);
     const auto freeItems = [&] { g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free)); };
