@@ -15,6 +15,13 @@ function(vuriz_compile_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -Wno-deprecated-declarations)
   endif()
+  # GCC 12 at -O2 takes a std::string or std::optional inside a std::variant or std::optional that was
+  # moved from, once inlined, for possibly uninitialized (ViewID's, a trait update's): false reports, in
+  # libstdc++'s headers, of every release build. Clang's -Wuninitialized and the sanitizers of the test
+  # build look at the same code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
   if(VURIZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
