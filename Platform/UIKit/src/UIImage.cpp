@@ -1,8 +1,13 @@
 #include "UIKit/UIImage.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
@@ -59,6 +64,96 @@ UIImageRenderingMode modeFromIntent(const std::string& intent) {
 int toPixels(double value) {
     if (!std::isfinite(value) || value <= 0) return 0;
     return static_cast<int>(std::lround(std::min(value, 1e6)));
+}
+
+// What tells one version of a file from another: where it lives, its size and when it was last written.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+
+    bool operator==(const FileVersion&) const = default;
+};
+
+std::optional<FileVersion> fileVersion(const std::filesystem::path& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileVersion{info.st_dev, info.st_ino, info.st_size,
+                       std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// The catalogue images of the bundles, each decoded once: a view names its pictures anew whenever its
+// body is made, and reading a picture (a document checked and written out again, then measured) costs
+// far more than finding it here. An image is kept while its set's Contents.json and the file it was
+// decoded from stay the versions it was made from (an edit that keeps a file's size, place and
+// modification time within the file system's clock tick goes unseen), and the images kept hold at
+// most UIImage::namedImagesKeptBytes of pixels and documents together, the least recently used given
+// up first; an image larger than a quarter of that is not kept.
+class CatalogueImages {
+public:
+    struct Source {
+        std::filesystem::path contents;  // the set's Contents.json
+        std::filesystem::path file;      // the variant decoded
+    };
+
+    std::optional<UIImage> find(const std::string& key) {
+        std::unique_lock lock(mutex_);
+        const auto found = index_.find(key);
+        if (found == index_.end()) return std::nullopt;
+        const Entry entry = *found->second;
+        lock.unlock();
+        // The files are looked at without the lock; an image another thread replaced meanwhile is
+        // still one decoded from the bundle.
+        if (fileVersion(entry.source.contents) != entry.contents || fileVersion(entry.source.file) != entry.file) {
+            return std::nullopt;
+        }
+        lock.lock();
+        if (const auto again = index_.find(key); again != index_.end()) {
+            entries_.splice(entries_.begin(), entries_, again->second);
+        }
+        return entry.image;
+    }
+
+    // Keeps `image`, decoded from `source` whose files were at `contents` and `file` before it was read.
+    void keep(const std::string& key, const Source& source, std::optional<FileVersion> contents,
+              std::optional<FileVersion> file, const UIImage& image, std::size_t bytes) {
+        if (!contents || !file || bytes > kMostBytes / 4) return;
+        std::lock_guard lock(mutex_);
+        if (const auto old = index_.find(key); old != index_.end()) drop(old->second);
+        entries_.push_front(Entry{key, source, *contents, *file, image, bytes});
+        index_.emplace(key, entries_.begin());
+        bytes_ += bytes;
+        while (bytes_ > kMostBytes) drop(std::prev(entries_.end()));
+    }
+
+private:
+    static constexpr std::size_t kMostBytes = UIImage::namedImagesKeptBytes;
+
+    struct Entry {
+        std::string key;
+        Source source;
+        FileVersion contents;
+        FileVersion file;
+        UIImage image;
+        std::size_t bytes = 0;
+    };
+
+    void drop(std::list<Entry>::iterator entry) {
+        bytes_ -= entry->bytes;
+        index_.erase(entry->key);
+        entries_.erase(entry);
+    }
+
+    std::mutex mutex_;
+    std::list<Entry> entries_;  // the most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::size_t bytes_ = 0;
+};
+
+CatalogueImages& catalogueImages() {
+    static auto* images = new CatalogueImages();  // never destroyed: other threads may render at exit
+    return *images;
 }
 
 }  // namespace
@@ -146,6 +241,9 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
                                       const UITraitCollection* traits) {
     if (name.empty()) return std::nullopt;
     const double wanted = traits && traits->displayScale > 0 ? traits->displayScale : 1;
+    const std::string key =
+        bundlePath.lexically_normal().string() + '\0' + std::string(name) + '\0' + std::to_string(wanted);
+    if (auto kept = catalogueImages().find(key)) return kept;
     if (const auto asset = assets::AssetCatalog::forBundle(bundlePath).image(name)) {
         const assets::ImageVariant* best = nullptr;
         for (const auto& v : asset->variants) {
@@ -156,6 +254,10 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
             if (!best || std::fabs(v.scale - wanted) < std::fabs(best->scale - wanted)) best = &v;
         }
         if (best) {
+            const CatalogueImages::Source source{best->file.parent_path() / "Contents.json", best->file};
+            // The file's version before it is read: one written meanwhile is read again next time.
+            const auto contentsRead = fileVersion(source.contents);
+            const auto fileRead = fileVersion(source.file);
             if (auto data = readFile(best->file)) {
                 if (auto image = fromBundleData(*data, best->scale == 0 ? 1 : best->scale)) {
                     const UIImageRenderingMode mode = modeFromIntent(asset->renderingIntent);
@@ -163,6 +265,11 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
                     // A set drawn for left-to-right reading ("language-direction") mirrors in right-to-left layouts.
                     if (asset->languageDirection == "left-to-right")
                         image = image->imageFlippedForRightToLeftLayoutDirection();
+                    const detail::ImageObject& object = *image->object_;
+                    const std::size_t bytes = object.svg      ? object.svg->size()
+                                              : object.bitmap ? object.bitmap->argb.size() * sizeof(std::uint32_t)
+                                                              : 0;
+                    catalogueImages().keep(key, source, contentsRead, fileRead, *image, bytes);
                     return image;
                 }
             }

@@ -6,9 +6,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -304,6 +306,69 @@ TEST(UIImage, RenderingModeMakesANewImageSharingPixels) {
     EXPECT_EQ(tinted.pixels(), image.pixels());
     const UIImage copy = image;
     EXPECT_EQ(copy, image);
+}
+
+// Writes the image set `name` of `bundle`'s catalogue: one file, for every scale.
+void writeImageSet(const std::filesystem::path& bundle, const std::string& name, const std::string& file,
+                   std::span<const std::uint8_t> data) {
+    const auto set = bundle / "Assets" / (name + ".imageset");
+    writeFile(set / file, data);
+    std::ofstream(set / "Contents.json") << R"({"images":[{"idiom":"universal","filename":")" << file << R"("}]})";
+}
+
+TEST(UIImage, ACatalogueImageIsDecodedOnceWhileItsFilesStayAsTheyWere) {
+    const UIKitTest::TempDir temp;
+    const auto bundle = temp.path() / "Kit.bundle";
+    writeImageSet(bundle, "logo", "logo.svg", bytes(kSvg));
+    const auto first = UIImage::named("logo", bundle);
+    ASSERT_TRUE(first.has_value());
+    const auto again = UIImage::named("logo", bundle);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->isIdentical(*first));
+
+    // A file written again, the set pointed at another file, a file removed: each is read anew.
+    const std::string wider =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10"><rect width="10" height="10"/></svg>)";
+    writeFile(bundle / "Assets/logo.imageset/logo.svg", bytes(wider));
+    const auto rewritten = UIImage::named("logo", bundle);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_FALSE(rewritten->isIdentical(*first));
+    EXPECT_EQ(rewritten->size(), (CoreGraphics::CGSize{40, 10}));
+
+    const std::string square =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="30"><rect width="10" height="10"/></svg>)";
+    writeImageSet(bundle, "logo", "other.svg", bytes(square));
+    const auto other = UIImage::named("logo", bundle);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->size(), (CoreGraphics::CGSize{30, 30}));
+
+    std::filesystem::remove(bundle / "Assets/logo.imageset/other.svg");
+    EXPECT_FALSE(UIImage::named("logo", bundle).has_value());
+}
+
+TEST(UIImage, CatalogueImagesAreKeptWithinTheirBoundTheLeastRecentlyAskedForGivenUpFirst) {
+    const UIKitTest::TempDir temp;
+    const auto bundle = temp.path() / "Kit.bundle";
+    // Five images of a little less than a quarter of the bound each, and one of a little more.
+    const int side = static_cast<int>(std::sqrt(UIImage::namedImagesKeptBytes / 4 / 4 * 0.95));
+    const auto png = UIImage(sample(side, side), 1).pngData().value();
+    for (const std::string name : {"a", "b", "c", "d", "e"}) writeImageSet(bundle, name, name + ".png", png);
+    const int largeSide = static_cast<int>(std::sqrt(UIImage::namedImagesKeptBytes / 4 / 4 * 1.05));
+    writeImageSet(bundle, "large", "large.png", UIImage(sample(largeSide, largeSide), 1).pngData().value());
+
+    const auto large = UIImage::named("large", bundle);
+    ASSERT_TRUE(large.has_value());
+    EXPECT_FALSE(UIImage::named("large", bundle)->isIdentical(*large));
+
+    std::map<std::string, UIImage> first;
+    for (const std::string name : {"a", "b", "c", "d"}) first.emplace(name, UIImage::named(name, bundle).value());
+    EXPECT_TRUE(UIImage::named("a", bundle)->isIdentical(first.at("a")));
+    first.emplace("e", UIImage::named("e", bundle).value());
+    // Four fit: "b", the least recently asked for, made room for "e" (and "c" then makes room for "b").
+    EXPECT_FALSE(UIImage::named("b", bundle)->isIdentical(first.at("b")));
+    for (const std::string name : {"a", "d", "e"}) {
+        EXPECT_TRUE(UIImage::named(name, bundle)->isIdentical(first.at(name))) << name;
+    }
 }
 
 TEST(UIImage, NamedImagesComeFromTheCatalogueThenLooseFiles) {

@@ -97,7 +97,11 @@ public:
     // trait collection's display scale, 1 when unspecified; the set's rendering intent becomes the
     // rendering mode, and a set for left-to-right reading flips in right-to-left layouts), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
     // bundle folder. Nothing when neither exists or decodes. The bundle is the app's own: its SVG
-    // documents are drawn in process.
+    // documents are drawn in process. A catalogue image is decoded once and given again (the identical
+    // image) while its set's Contents.json and its file stay as they were, within `namedImagesKeptBytes`
+    // of pixels and documents for all bundles (the least recently asked for given up first; a larger
+    // image is decoded anew each time).
+    static constexpr std::size_t namedImagesKeptBytes = 32 * 1024 * 1024;
     static std::optional<UIImage> named(std::string_view name, const std::filesystem::path& bundlePath,
                                         const UITraitCollection* traits = nullptr);
     // As above, in `bundle`'s resource folder.
