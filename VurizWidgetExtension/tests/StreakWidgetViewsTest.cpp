@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "DeclarativeUI/Render.h"
 #include "Foundation/DateFormatter.h"
@@ -13,6 +15,7 @@
 #include "VurizWidgetExtension/WidgetSignedOutView.h"
 #include "WidgetKit/WidgetAccentedRenderingMode.h"
 #include "WidgetKit/WidgetFamily.h"
+#include "support/PixelScans.h"
 #include "support/ViewTesting.h"
 
 namespace VurizWidgetExtension {
@@ -197,20 +200,37 @@ UIKit::UIImagePixels drawnAlone(const View& view, const CGRect& frame, CGSize si
 }
 
 // Counts the pixels `letters` inks, and those it shares with `picture` (both opaque enough to be seen).
-struct InkOverlap {
-    int inked = 0;
-    int shared = 0;
-};
-InkOverlap inkOverlap(const UIKit::UIImagePixels& letters, const UIKit::UIImagePixels& picture) {
-    InkOverlap overlap;
-    for (int y = 0; y < letters.height; ++y) {
-        for (int x = 0; x < letters.width; ++x) {
-            const bool letter = letters.colorAt(x, y).alpha > 64;
-            overlap.inked += letter ? 1 : 0;
-            overlap.shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
-        }
+testing::InkOverlap inkOverlap(const UIKit::UIImagePixels& letters, const UIKit::UIImagePixels& picture) {
+    return testing::inkOverlap(letters, picture, 64);
+}
+
+// The normal flame drawn alone at `frame` of a transparent widget of `size`, drawn once per process for
+// every language and count that places its texts beside it there: a flame has no text, so its picture
+// depends on where it is drawn and on the environment's appearance, not on the language.
+const UIKit::UIImagePixels& flameAlone(const CGRect& frame, CGSize size, const EnvironmentValues& environment,
+                                       double scale) {
+    using Key = std::tuple<CGFloat, CGFloat, CGFloat, CGFloat, CGFloat, CGFloat, double, ColorScheme,
+                           WidgetRenderingMode, LayoutDirection, WidgetFamily>;
+    static std::map<Key, UIKit::UIImagePixels> drawn;
+    const Key key{frame.minX(),
+                  frame.minY(),
+                  frame.width(),
+                  frame.height(),
+                  size.width,
+                  size.height,
+                  scale,
+                  environment.colorScheme,
+                  environment.widgetRenderingMode,
+                  environment.layoutDirection,
+                  environment.widgetFamily};
+    auto found = drawn.find(key);
+    if (found == drawn.end()) {
+        found = drawn
+                    .emplace(key, drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, frame, size,
+                                             environment, scale))
+                    .first;
     }
-    return overlap;
+    return found->second;
 }
 
 TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
@@ -238,9 +258,8 @@ TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
                 ASSERT_TRUE(days && flame);
                 EXPECT_FALSE(days->drawnText()->measurement.truncated) << *days->text();
                 const auto text = drawnAlone(Text(*days->text()), *days->frame(0), size, days->environment(), kScale);
-                const auto picture = drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, drawnFrame(*flame),
-                                                size, flame->environment(), kScale);
-                const InkOverlap overlap = inkOverlap(text, picture);
+                const auto& picture = flameAlone(drawnFrame(*flame), size, flame->environment(), kScale);
+                const auto overlap = inkOverlap(text, picture);
                 EXPECT_GT(overlap.inked, 0);
                 EXPECT_EQ(overlap.shared, 0) << *days->text();
             }
@@ -281,12 +300,11 @@ TEST(StreakWidgetMediumView, TheCountAndDaysTextEndBeforeTheFlameInEveryLanguage
                 const auto flame = host.root().find<StreakFlameView>();
                 ASSERT_TRUE(number && days && flame);
                 EXPECT_FALSE(days->drawnText()->measurement.truncated) << *days->text();
-                const auto picture = drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, drawnFrame(*flame),
-                                                size, flame->environment(), kScale);
+                const auto& picture = flameAlone(drawnFrame(*flame), size, flame->environment(), kScale);
                 for (const auto& text : {*number, *days}) {
                     const auto letters =
                         drawnAlone(Text(*text.text()), *text.frame(0), size, text.environment(), kScale);
-                    const InkOverlap overlap = inkOverlap(letters, picture);
+                    const auto overlap = inkOverlap(letters, picture);
                     EXPECT_GT(overlap.inked, 0);
                     EXPECT_EQ(overlap.shared, 0) << *text.text();
                 }

@@ -23,6 +23,7 @@
 #include "StreakCountdownActivity/StreakCountdownLockScreenView.h"
 #include "StreakCountdownActivity/StreakCountdownSceneStyle.h"
 #include "VurizWidgetExtension/LiveActivities/StreakCountdownLiveActivityWidget.h"
+#include "support/PixelScans.h"
 
 namespace VurizWidgetExtension {
 namespace countdown_texts {
@@ -100,6 +101,39 @@ std::unique_ptr<ViewHost> present(const StreakCountdownContentState& state, bool
     return host;
 }
 
+// One state's presentation on one phone, as the widget host lays it out.
+struct Presentation {
+    const NamedState* state = nullptr;
+    bool lockScreen = false;
+    CGFloat screen = 0;
+    std::unique_ptr<ViewHost> host;
+
+    std::string trace() const {
+        return state->name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen);
+    }
+};
+
+// Every state's presentations on both phones in `language` (the installed one), laid out once per
+// process for all the checks below, which only read them. GoogleTest deals a parameterized test's
+// instances out in turn, so where the program's shard count divides the number of languages, each
+// shard runs every check of its languages and lays each of them out once.
+const std::vector<Presentation>& presentationsIn(VurizLanguage language) {
+    static const std::vector<NamedState> states = allStates();
+    // Never destroyed: the hosts are left to the end of the process, as the fonts they measured with.
+    static auto* laidOut = new std::map<std::string, std::vector<Presentation>>();
+    auto [entry, added] = laidOut->try_emplace(std::string(language.rawValue()));
+    if (added) {
+        for (const NamedState& s : states) {
+            for (const bool lockScreen : {true, false}) {
+                for (const CGFloat screen : kScreens) {
+                    entry->second.push_back({&s, lockScreen, screen, present(s.state, lockScreen, screen)});
+                }
+            }
+        }
+    }
+    return entry->second;
+}
+
 // Whether `text` at the smallest size it may shrink to fits `room` within its line limit.
 bool roomHolds(const ViewRef& text, CGSize room) {
     const EnvironmentValues& e = text.environment();
@@ -151,18 +185,10 @@ struct ArtInk {
 
     // Returns the leftmost column drawn in the presentation's rows `top` to `bottom`, or none.
     std::optional<CGFloat> leadingEdge(CGFloat top, CGFloat bottom) const {
-        std::optional<CGFloat> edge;
-        const int from = std::max(0, static_cast<int>(std::floor(top - origin.y)));
-        const int to = std::min(pixels.height, static_cast<int>(std::ceil(bottom - origin.y)));
-        for (int y = from; y < to; ++y) {
-            for (int x = 0; x < pixels.width; ++x) {
-                if (pixels.colorAt(x, y).alpha > 25) {
-                    if (!edge || origin.x + x < *edge) edge = origin.x + x;
-                    break;
-                }
-            }
-        }
-        return edge;
+        const auto column = testing::leftmostInkedColumn(pixels, static_cast<int>(std::floor(top - origin.y)),
+                                                         static_cast<int>(std::ceil(bottom - origin.y)), 25);
+        if (!column) return std::nullopt;
+        return origin.x + *column;
     }
 };
 
@@ -180,6 +206,17 @@ ArtInk artInk(const ViewHost& presentation, const StreakCountdownSceneStyle& sty
     return {renderToPixels(alone), origin};
 }
 
+// The ink of the pictures of a presentation's style, drawn once per process for both checks that look at
+// it: it depends only on the style and the presentation's geometry, not on the language.
+const ArtInk& inkOf(const Presentation& p) {
+    static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
+    const auto style = StreakCountdownSceneStyle::of(p.state->state);
+    const auto key = std::make_tuple(std::string(style.name()), p.lockScreen, p.screen);
+    auto found = inks.find(key);
+    if (found == inks.end()) found = inks.emplace(key, artInk(*p.host, style)).first;
+    return found->second;
+}
+
 class StreakCountdownTexts : public ::testing::TestWithParam<VurizLanguage> {
 protected:
     void SetUp() override {
@@ -190,6 +227,9 @@ protected:
     }
     void TearDown() override { VurizLocalization::Localizer::install(previous_); }
 
+    // The presentations in the test's language (see presentationsIn).
+    static const std::vector<Presentation>& presentations() { return presentationsIn(GetParam()); }
+
     Dispatch::MainQueueTestScope mainQueue;
 
 private:
@@ -198,63 +238,43 @@ private:
 
 TEST_P(StreakCountdownTexts, NoTextIsCutWhileTheRoomItsLayoutGivesHoldsIt) {
     int checked = 0;
-    for (const NamedState& s : allStates()) {
-        for (const bool lockScreen : {true, false}) {
-            for (const CGFloat screen : kScreens) {
-                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
-                const auto host = present(s.state, lockScreen, screen);
-                for (const ViewRef& text : host->root().findAll("Text")) {
-                    const auto drawn = text.drawnText();
-                    if (!drawn) continue;
-                    ++checked;
-                    const CGSize room = text.frame(0)->size;
-                    EXPECT_FALSE(drawn->measurement.truncated && roomHolds(text, room))
-                        << '"' << *text.text() << "\" is cut to " << drawn->measurement.lineCount << " lines at "
-                        << drawn->scale << " in " << room.width << " x " << room.height;
-                }
-            }
+    for (const Presentation& p : presentations()) {
+        SCOPED_TRACE(p.trace());
+        for (const ViewRef& text : p.host->root().findAll("Text")) {
+            const auto drawn = text.drawnText();
+            if (!drawn) continue;
+            ++checked;
+            const CGSize room = text.frame(0)->size;
+            EXPECT_FALSE(drawn->measurement.truncated && roomHolds(text, room))
+                << '"' << *text.text() << "\" is cut to " << drawn->measurement.lineCount << " lines at "
+                << drawn->scale << " in " << room.width << " x " << room.height;
         }
     }
     EXPECT_GE(checked, 11 * 2 * 2 * 2);  // at least the subtitle and its sizing layer everywhere
 }
 
 TEST_P(StreakCountdownTexts, EveryDrawnTextStaysInsideThePresentation) {
-    for (const NamedState& s : allStates()) {
-        for (const bool lockScreen : {true, false}) {
-            for (const CGFloat screen : kScreens) {
-                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
-                const auto host = present(s.state, lockScreen, screen);
-                // The banner is 160 points high; the island takes its content's height.
-                const CGSize bounds = host->size();
-                for (const ViewRef& text : drawnTexts(*host)) {
-                    const CGRect box = drawnBox(text);
-                    EXPECT_LE(box.maxY(), bounds.height - kBottomInset)
-                        << '"' << *text.text() << "\" ends at " << box.maxY() << " of " << bounds.height;
-                    EXPECT_LE(box.maxX(), bounds.width) << '"' << *text.text() << '"';
-                }
-            }
+    for (const Presentation& p : presentations()) {
+        SCOPED_TRACE(p.trace());
+        // The banner is 160 points high; the island takes its content's height.
+        const CGSize bounds = p.host->size();
+        for (const ViewRef& text : drawnTexts(*p.host)) {
+            const CGRect box = drawnBox(text);
+            EXPECT_LE(box.maxY(), bounds.height - kBottomInset)
+                << '"' << *text.text() << "\" ends at " << box.maxY() << " of " << bounds.height;
+            EXPECT_LE(box.maxX(), bounds.width) << '"' << *text.text() << '"';
         }
     }
 }
 
 TEST_P(StreakCountdownTexts, TheSubtitleEndsBeforeTheScenePictures) {
-    // The pictures' ink depends only on the style and the presentation's geometry, not on the language.
-    static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
-    for (const NamedState& s : allStates()) {
-        const auto style = StreakCountdownSceneStyle::of(s.state);
-        const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(s.state).localized();
-        for (const bool lockScreen : {true, false}) {
-            for (const CGFloat screen : kScreens) {
-                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
-                const auto host = present(s.state, lockScreen, screen);
-                const auto key = std::make_tuple(std::string(style.name()), lockScreen, screen);
-                if (!inks.contains(key)) inks.emplace(key, artInk(*host, style));
-                const auto room = subtitleRoom(*host, subtitle);
-                ASSERT_TRUE(room) << subtitle;
-                const auto edge = inks.at(key).leadingEdge(room->minY(), room->maxY());
-                if (edge) { EXPECT_LE(room->maxX(), *edge) << '"' << subtitle << "\" ends at " << room->maxX(); }
-            }
-        }
+    for (const Presentation& p : presentations()) {
+        SCOPED_TRACE(p.trace());
+        const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(p.state->state).localized();
+        const auto room = subtitleRoom(*p.host, subtitle);
+        ASSERT_TRUE(room) << subtitle;
+        const auto edge = inkOf(p).leadingEdge(room->minY(), room->maxY());
+        if (edge) { EXPECT_LE(room->maxX(), *edge) << '"' << subtitle << "\" ends at " << room->maxX(); }
     }
 }
 
@@ -272,25 +292,16 @@ std::vector<ViewRef> titleTexts(const ViewHost& host, const StreakCountdownConte
 TEST_P(StreakCountdownTexts, TheTitleEndsBeforeTheScenePictures) {
     // As the subtitle: the title's lines (a running timer of any length, or a final state's words) stand
     // clear of the pictures' ink in the rows they take, on both phones in both presentations.
-    static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
-    for (const NamedState& s : allStates()) {
-        const auto style = StreakCountdownSceneStyle::of(s.state);
-        for (const bool lockScreen : {true, false}) {
-            for (const CGFloat screen : kScreens) {
-                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
-                const auto host = present(s.state, lockScreen, screen);
-                const auto key = std::make_tuple(std::string(style.name()), lockScreen, screen);
-                if (!inks.contains(key)) inks.emplace(key, artInk(*host, style));
-                const auto titles = titleTexts(*host, s.state);
-                ASSERT_EQ(titles.size(), 1u);
-                const CGRect box = drawnBox(titles.front());
-                const auto edge = inks.at(key).leadingEdge(box.minY(), box.maxY());
-                if (edge) {
-                    EXPECT_LE(box.maxX(), *edge)
-                        << '"' << *titles.front().text() << "\" ends at " << box.maxX() << ", the pictures reach "
-                        << host->size().width - *edge << " from the trailing edge";
-                }
-            }
+    for (const Presentation& p : presentations()) {
+        SCOPED_TRACE(p.trace());
+        const auto titles = titleTexts(*p.host, p.state->state);
+        ASSERT_EQ(titles.size(), 1u);
+        const CGRect box = drawnBox(titles.front());
+        const auto edge = inkOf(p).leadingEdge(box.minY(), box.maxY());
+        if (edge) {
+            EXPECT_LE(box.maxX(), *edge) << '"' << *titles.front().text() << "\" ends at " << box.maxX()
+                                         << ", the pictures reach " << p.host->size().width - *edge
+                                         << " from the trailing edge";
         }
     }
 }
@@ -324,18 +335,13 @@ TEST_P(StreakCountdownTexts, EveryTitleAndSubtitleIsDrawnWhole) {
     // The translations are worded so that no running scene's or final state's text needs the ellipsis on
     // either phone: every text the presentation draws (the streak count, the title, the subtitle) keeps all
     // its words.
-    for (const NamedState& s : allStates()) {
-        for (const bool lockScreen : {true, false}) {
-            for (const CGFloat screen : kScreens) {
-                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
-                const auto host = present(s.state, lockScreen, screen);
-                const auto texts = drawnTexts(*host);
-                EXPECT_GE(texts.size(), 2u);
-                for (const ViewRef& text : texts) {
-                    EXPECT_TRUE(isWhole(text)) << '"' << *text.text() << "\" ends in an ellipsis in "
-                                               << text.frame(0)->width() << " x " << text.frame(0)->height();
-                }
-            }
+    for (const Presentation& p : presentations()) {
+        SCOPED_TRACE(p.trace());
+        const auto texts = drawnTexts(*p.host);
+        EXPECT_GE(texts.size(), 2u);
+        for (const ViewRef& text : texts) {
+            EXPECT_TRUE(isWhole(text)) << '"' << *text.text() << "\" ends in an ellipsis in " << text.frame(0)->width()
+                                       << " x " << text.frame(0)->height();
         }
     }
 }
