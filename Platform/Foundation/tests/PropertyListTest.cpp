@@ -628,71 +628,84 @@ std::size_t placesIn(std::size_t limit, std::size_t object) {
 }
 
 // The densest lists a writer makes of at most `FileManager::appGroupFileReadLimit` bytes, in both
-// forms, each read within the memory bound (the bound was sized from the first).
-TEST(PropertyListSerialization, ReadsTheDensestListsWritersMake) {
-    constexpr std::size_t kFile = 4 * 1024 * 1024;
-    const auto fill = [](std::string_view open, std::string_view piece, std::string_view close) {
-        const std::string head = "<plist version=\"1.0\">" + std::string(open);
-        const std::string tail = std::string(close) + "</plist>";
-        return head + repeated(piece, static_cast<int>((kFile - head.size() - tail.size()) / piece.size())) + tail;
-    };
-    std::string keyed = "<plist version=\"1.0\"><dict>";
-    for (std::size_t i = 0; keyed.size() < kFile - 100; ++i) keyed += "<key>" + cjkText(i) + "</key><true/>";
-    keyed += "</dict></plist>";
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {
-        // Writers keep one object of equal values and refer to it: one byte a place.
-        {"binary_array_of_one_shared_true", arrayOf(placesIn(kFile, 1), {"\x09"s}, 1)},
-        // Distinct objects: seven bytes or more a place.
-        {"binary_array_of_empty_dictionaries", arrayOf(599'000, std::vector<std::string>(599'000, "\xD0"s), 3)},
-        {"binary_array_of_small_integers", arrayOf(
-                                               380'000,
-                                               [] {
-                                                   std::vector<std::string> integers;
-                                                   for (std::uint64_t i = 0; i < 380'000; ++i)
-                                                       integers.push_back("\x12" + bigEndian(i, 4));
-                                                   return integers;
-                                               }(),
-                                               3)},
-        {"binary_array_of_utf16_strings", arrayOf(
-                                              380'000,
-                                              [] {
-                                                  std::vector<std::string> strings;
-                                                  for (std::size_t i = 0; i < 380'000; ++i)
-                                                      strings.push_back(utf16Of(i));
-                                                  return strings;
-                                              }(),
-                                              3)},
-        {"binary_dictionary_of_one_character_keys", dictionaryOf(
-                                                        60'000,
-                                                        [](std::size_t i) {
-                                                            // Every character of the basic plane past Latin-1, surrogates skipped.
-                                                            std::uint64_t scalar = 0x100 + i;
-                                                            if (scalar >= 0xD800) scalar += 0x800;
-                                                            return "\x61" + bigEndian(scalar, 2);
-                                                        },
-                                                        "\x09"s)},
-        {"binary_dictionary_of_short_keys", dictionaryOf(290'000, utf16Of, "\x09"s)},
-        {"xml_array_of_trues", fill("<array>", "<true/>", "</array>")},
-        {"xml_array_of_empty_dictionaries", fill("<array>", "<dict/>", "</array>")},
-        {"xml_array_of_small_integers", fill("<array>", "<integer>7</integer>", "</array>")},
-        {"xml_array_of_one_character_strings", fill("<array>", "<string>\xE4\xB8\x80</string>", "</array>")},
-        {"xml_dictionary_of_short_keys", keyed},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_LE(c.bytes.size(), kFile);
-        std::uint64_t charged = 0;
-        try {
-            (void)(c.bytes.starts_with("bplist00")
-                       ? detail::readBinaryPropertyList(c.bytes, PropertyListSerialization::readLimits, &charged)
-                       : detail::readXMLPropertyList(c.bytes, PropertyListSerialization::readLimits, &charged));
-        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
-        EXPECT_LE(charged, PropertyListSerialization::readLimits.maximumBytesAllocated);
-    }
+// forms, each read within the memory bound (the bound was sized from the first). One test a list:
+// each is a few seconds' work under the sanitizers, and the shards share them out.
+constexpr std::size_t kDensestFile = 4 * 1024 * 1024;
+
+std::string densestXML(std::string_view open, std::string_view piece, std::string_view close) {
+    const std::string head = "<plist version=\"1.0\">" + std::string(open);
+    const std::string tail = std::string(close) + "</plist>";
+    return head + repeated(piece, static_cast<int>((kDensestFile - head.size() - tail.size()) / piece.size())) + tail;
 }
+
+struct DensestList {
+    const char* name;
+    std::string (*make)();
+};
+
+const DensestList kDensestLists[] = {
+    // Writers keep one object of equal values and refer to it: one byte a place.
+    {"binary_array_of_one_shared_true", [] { return arrayOf(placesIn(kDensestFile, 1), {"\x09"s}, 1); }},
+    // Distinct objects: seven bytes or more a place.
+    {"binary_array_of_empty_dictionaries",
+     [] { return arrayOf(599'000, std::vector<std::string>(599'000, "\xD0"s), 3); }},
+    {"binary_array_of_small_integers",
+     [] {
+         std::vector<std::string> integers;
+         for (std::uint64_t i = 0; i < 380'000; ++i) integers.push_back("\x12" + bigEndian(i, 4));
+         return arrayOf(380'000, integers, 3);
+     }},
+    {"binary_array_of_utf16_strings",
+     [] {
+         std::vector<std::string> strings;
+         for (std::size_t i = 0; i < 380'000; ++i) strings.push_back(utf16Of(i));
+         return arrayOf(380'000, strings, 3);
+     }},
+    {"binary_dictionary_of_one_character_keys",
+     [] {
+         return dictionaryOf(
+             60'000,
+             [](std::size_t i) {
+                 // Every character of the basic plane past Latin-1, surrogates skipped.
+                 std::uint64_t scalar = 0x100 + i;
+                 if (scalar >= 0xD800) scalar += 0x800;
+                 return "\x61" + bigEndian(scalar, 2);
+             },
+             "\x09"s);
+     }},
+    {"binary_dictionary_of_short_keys", [] { return dictionaryOf(290'000, utf16Of, "\x09"s); }},
+    {"xml_array_of_trues", [] { return densestXML("<array>", "<true/>", "</array>"); }},
+    {"xml_array_of_empty_dictionaries", [] { return densestXML("<array>", "<dict/>", "</array>"); }},
+    {"xml_array_of_small_integers", [] { return densestXML("<array>", "<integer>7</integer>", "</array>"); }},
+    {"xml_array_of_one_character_strings",
+     [] { return densestXML("<array>", "<string>\xE4\xB8\x80</string>", "</array>"); }},
+    {"xml_dictionary_of_short_keys",
+     [] {
+         std::string keyed = "<plist version=\"1.0\"><dict>";
+         for (std::size_t i = 0; keyed.size() < kDensestFile - 100; ++i)
+             keyed += "<key>" + cjkText(i) + "</key><true/>";
+         return keyed + "</dict></plist>";
+     }},
+};
+
+class DensestListsWritersMake : public ::testing::TestWithParam<DensestList> {};
+
+TEST_P(DensestListsWritersMake, AreReadWithinTheMemoryBound) {
+    const std::string bytes = GetParam().make();
+    EXPECT_LE(bytes.size(), kDensestFile);
+    std::uint64_t charged = 0;
+    try {
+        (void)(bytes.starts_with("bplist00")
+                   ? detail::readBinaryPropertyList(bytes, PropertyListSerialization::readLimits, &charged)
+                   : detail::readXMLPropertyList(bytes, PropertyListSerialization::readLimits, &charged));
+    } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    EXPECT_LE(charged, PropertyListSerialization::readLimits.maximumBytesAllocated);
+}
+
+INSTANTIATE_TEST_SUITE_P(PropertyListSerialization, DensestListsWritersMake, ::testing::ValuesIn(kDensestLists),
+                         [](const ::testing::TestParamInfo<DensestList>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PropertyListSerialization, ReadsEachBinaryObjectAsWritten) {
     const std::string lead = "\xD8\x3D"s;  // U+1F600 is D83D DE00
