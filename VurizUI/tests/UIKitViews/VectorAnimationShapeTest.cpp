@@ -226,6 +226,11 @@ TEST(VectorAnimationShape, RefusesALongChainWithoutRecursion) {
     EXPECT_EQ(canonicalVectorAnimation(vectorAnimationChain(30'000, 1, R"(,"ind":-1,"parent":-1)", layer), std::nullopt)
                   .fault,
               VectorAnimationFault::precompositionsTooDeep);
+}
+
+// The chain of 100,000 (a test of its own: each chain is seconds of reading under the sanitizers).
+TEST(VectorAnimationShape, RefusesAChainOfTooManyValuesWithoutRecursion) {
+    const std::string layer = vectorAnimationShapeLayer(vectorAnimationRectangles(1));
     EXPECT_EQ(
         canonicalVectorAnimation(vectorAnimationChain(100'000, 1, R"(,"ind":-1,"parent":-1)", layer), std::nullopt)
             .fault,
