@@ -124,41 +124,49 @@ if(VURIZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# One test program runs as a few ctest entries, each a GoogleTest shard (GTEST_TOTAL_SHARDS and
-# GTEST_SHARD_INDEX: the program's tests dealt out in turn), so ctest still spreads a program over
-# its jobs while paying process start-up, sanitizer set-up and font configuration once per shard
-# rather than once per test. About one shard per four test files, at most eight. `--gtest_brief=1`
-# prints only the failures, each naming its test; a crash shows in the sanitizer's stack, which
-# names the test body. Death tests re-run the program for the one test (threadsafe style), since
-# other tests of the shard may have left threads behind. Every test isolates what it changes of the
-# process (environment variables, device settings, the system root) with scoped guards, so tests
-# can share a process.
-set(VURIZ_TEST_ENVIRONMENT
-  "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
-# Sanitizer reports name functions, files and lines through the compiler's own llvm-symbolizer
-# (clang's lives beside it, under a versioned name on PATH).
-get_filename_component(_vuriz_compiler_dir "${CMAKE_CXX_COMPILER}" REALPATH)
-get_filename_component(_vuriz_compiler_dir "${_vuriz_compiler_dir}" DIRECTORY)
-find_program(VURIZ_SYMBOLIZER llvm-symbolizer HINTS "${_vuriz_compiler_dir}")
-if(VURIZ_SYMBOLIZER)
-  list(APPEND VURIZ_TEST_ENVIRONMENT "ASAN_SYMBOLIZER_PATH=${VURIZ_SYMBOLIZER}")
-endif()
+# A test program runs as one ctest entry, or, where its tests take more than a few CPU-seconds, as a
+# few entries each running a GoogleTest shard (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX: the program's
+# tests dealt out in turn), so ctest still spreads it over its jobs. Every process pays the sanitizers'
+# set-up, font configuration and what its tests load once (the string tables, a font's metrics), so a
+# program of short tests runs whole. `--gtest_brief=1` prints only the failures, each naming its test; a
+# crash shows in the sanitizer's stack, which names the test body. Death tests re-run the program for
+# the one test (threadsafe style), since other tests of the shard may have left threads behind. Every
+# test isolates what it changes of the process (environment variables, device settings, the system
+# root) with scoped guards, so tests can share a process.
+#
+# The programs that are sharded, with their shard counts and what their tests took run whole, in
+# CPU-seconds and in seconds of wall time (a test that waits for a server or a child costs little CPU),
+# in the sanitized test build on the machine the README's budget was measured on. The count follows
+# the cost: 5 to 10 seconds a shard, and no more shards than the program's longest test allows, so that no
+# shard takes twice the median of its program's (a test of many seconds is better split into a
+# parameterized test of several). ctest starts the longest entries first. Every other program runs
+# whole. To measure one, in its build folder (build/test/<module>):
+#   /usr/bin/time -f '%U + %S CPU, %e wall' env HOME=$(mktemp -d) ./<program> --gtest_brief=1
+set(VURIZ_TEST_PROGRAM_SHARDS
+  # program                        shards  CPU   wall
+  VurizWidgetExtension_tests       4       33    40  # a divisor of the 16 languages: see StreakCountdownTextFitTest.cpp
+  Foundation_tests                 4       28    32
+  VurizUI_tests                    3       19    20
+  VurizDebugCatalogue_tests        4       17    19
+  ImageCache_tests                 3       9     9
+  EventPipeline_tests              2       8     8
+  VurizUIPreviews_tests            3       7     7
+  HTTP_tests                       2       3     12
+  VurizNotificationExtension_tests 2       4     8
+  CustomerMessaging_tests          2       0     10)
 
-function(vuriz_add_test_shards target file_count)
-  math(EXPR shards "(${file_count} + 3) / 4")
-  if(shards GREATER 8)
-    set(shards 8)
-  endif()
-  # A module whose few test files hold long tests names its own count (vuriz_module's TEST_SHARDS).
-  if(ARGC GREATER 2)
-    set(shards ${ARGV2})
+function(vuriz_add_test_shards target)
+  set(shards 1)
+  set(cost 1)
+  list(FIND VURIZ_TEST_PROGRAM_SHARDS ${target} at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR shards_at "${at} + 1")
+    math(EXPR wall_at "${at} + 3")
+    list(GET VURIZ_TEST_PROGRAM_SHARDS ${shards_at} shards)
+    list(GET VURIZ_TEST_PROGRAM_SHARDS ${wall_at} wall)
+    math(EXPR cost "${wall} / ${shards} + 1")
   endif()
   math(EXPR last "${shards} - 1")
-  # ctest starts the costliest entries first (until its own timings exist): a shard's share of the
-  # program's test files, so the long shards do not all run last while the other cores sit idle.
-  math(EXPR cost "${file_count} * 10 / ${shards}")
   foreach(index RANGE ${last})
     set(name "${target}")
     if(shards GREATER 1)
@@ -206,7 +214,7 @@ function(_vuriz_any_links_environment out initial)
 endfunction()
 
 function(vuriz_module name)
-  cmake_parse_arguments(M "SHARED;INTERFACE" "TEST_SHARDS" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "SHARED;INTERFACE" "" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.c")
   if(M_SHARED)
@@ -262,8 +270,7 @@ function(vuriz_module name)
       _vuriz_reuse_precompiled_headers(${test_name} VurizPrecompiledTests)
       # Any test program may draw a document from outside through the kit (a link costs nothing).
       vuriz_vector_renderer_beside(${test_name})
-      list(LENGTH test_sources test_file_count)
-      vuriz_add_test_shards(${test_name} ${test_file_count} ${M_TEST_SHARDS})
+      vuriz_add_test_shards(${test_name})
     endif()
   endif()
 endfunction()
