@@ -1,11 +1,13 @@
 // AnswerFirstServer: a server on 127.0.0.1 (ephemeral port) that answers each request before it reads
 // the request's body, as HTTP/1.1 lets a server do ("acknowledge, then ingest"): it reads a request's
 // head, writes its fixed answer at once, and reads the body (as many bytes as its Content-Length
-// gives) only once the test lets it (`letRead`; from then on at once). Its receive buffer is kept
-// small, so all but a few kilobytes of a body stay with the client until then. Every connection is
-// served on its own thread and kept alive for the next request until the client closes it; it records
-// each body it read whole. Ending it ends every connection, reading no more: one that still holds
-// bytes of a body it was not let read is reset. Header-only; tests only.
+// gives) only once the test lets it (`letRead`; from then on at once; a request without a body waits
+// for nothing). Its receive buffer is kept small, so all but a few kilobytes of a body stay with the
+// client until then. Every connection is served on its own thread and kept alive for the next request
+// until the client closes it; given a first answer, it answers each connection's first request with
+// that one instead. It records each body it read whole. Ending it ends every connection, reading no
+// more: one that still holds bytes of a body it was not let read is reset. Its client is in the same
+// process, whose end of each connection it can look at. Header-only; tests only.
 //
 //   HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST to server.url(), meanwhile:
@@ -13,15 +15,20 @@
 //   server.letRead();
 #pragma once
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,7 +41,8 @@ namespace HTTP::Testing {
 
 class AnswerFirstServer {
 public:
-    explicit AnswerFirstServer(std::string answer) : answer_(std::move(answer)) {
+    explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt)
+        : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
         listener_ = listenWithSmallReceiveBuffer(port_, "the answer-first server");
         acceptor_ = std::thread([this] {
             for (;;) {
@@ -102,7 +110,69 @@ public:
         return bodies_;
     }
 
+    // Waits (at most 20 s) until everything it wrote has reached the client and the client has read
+    // it; false when it has not. The client then knows every answer, while the server may still
+    // have read none of the bodies.
+    bool awaitAnswersRead() const {
+        const auto waitUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < waitUntil) {
+            int ends = 0;
+            bool pending = false;
+            forEachConnectionEnd(port_, [&](int socket, bool servers) {
+                int queued = 0;
+                // All the server wrote was acknowledged, so it reached the client; all that reached
+                // the client was read.
+                if (ioctl(socket, servers ? SIOCOUTQ : SIOCINQ, &queued) != 0) return;
+                ++ends;
+                pending = pending || queued > 0;
+            });
+            if (ends > 0 && !pending) return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+    // The client's ends of the connections to it, as the system names them ("socket:[…]").
+    std::vector<std::string> clientConnections() const {
+        std::vector<std::string> ends;
+        forEachConnectionEnd(port_, [&](int socket, bool servers) {
+            if (!servers) ends.push_back(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(socket)));
+        });
+        return ends;
+    }
+    // How many of `connections` (as `clientConnections` named them) the client still holds open,
+    // connected or not.
+    static std::size_t stillOpen(const std::vector<std::string>& connections) {
+        std::size_t open = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const auto name = std::filesystem::read_symlink(entry.path(), error).string();
+            if (!error) open += static_cast<std::size_t>(std::count(connections.begin(), connections.end(), name));
+        }
+        return open;
+    }
+
 private:
+    // Calls `visit` with each socket of this process that is an end of a connection to the server at
+    // `port`, and whether it is the server's end.
+    template <typename Visit>
+    static void forEachConnectionEnd(int port, Visit visit) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int socket = std::atoi(entry.path().filename().c_str());
+            sockaddr_in local{}, peer{};
+            socklen_t length = sizeof local;
+            if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET) {
+                continue;
+            }
+            length = sizeof peer;
+            if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+            if (ntohs(local.sin_port) == port) {
+                visit(socket, true);
+            } else if (ntohs(peer.sin_port) == port) {
+                visit(socket, false);
+            }
+        }
+    }
+
     void serve(int connection) {
         std::string bytes;  // read from the connection and not yet taken
         char buffer[16384];
@@ -112,15 +182,16 @@ private:
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
         };
-        for (;;) {
+        for (bool first = true;; first = false) {
             std::size_t headEnd;
             while ((headEnd = bytes.find("\r\n\r\n")) == std::string::npos) {
                 if (!readMore()) return;
             }
             const std::size_t length = requestContentLength(std::string_view(bytes).substr(0, headEnd));
             bytes.erase(0, headEnd + 4);
-            for (std::size_t at = 0; at < answer_.size();) {
-                const auto n = send(connection, answer_.data() + at, answer_.size() - at, MSG_NOSIGNAL);
+            const std::string& answer = first && firstAnswer_ ? *firstAnswer_ : answer_;
+            for (std::size_t at = 0; at < answer.size();) {
+                const auto n = send(connection, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
                 if (n <= 0) return;
                 at += static_cast<std::size_t>(n);
             }
@@ -128,8 +199,8 @@ private:
                 std::unique_lock lock(mutex_);
                 ++answers_;
                 changed_.notify_all();
-                changed_.wait(lock, [&] { return reads_ || stopping_; });
-                if (!reads_) return;  // ending: the body stays unread
+                changed_.wait(lock, [&] { return reads_ || stopping_ || length == 0; });
+                if (stopping_) return;  // ending: the body stays unread
             }
             while (bytes.size() < length) {
                 if (!readMore()) return;
@@ -142,6 +213,7 @@ private:
     }
 
     std::string answer_;
+    std::optional<std::string> firstAnswer_;
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;
