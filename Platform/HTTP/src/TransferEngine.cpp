@@ -501,6 +501,14 @@ bool acceptAnswer(Transfer& t) {
     return true;
 }
 
+// `acceptAnswer` outside the library's callbacks (the engine's own looks, and the end of a transfer):
+// false when a hook refused the answer or threw, which fails the transfer as it would within them.
+bool acceptHeldAnswer(Transfer& t) noexcept {
+    try {
+        return acceptAnswer(t);
+    } catch (...) { return false; }
+}
+
 std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
@@ -947,7 +955,7 @@ struct TransferEngine::State {
                 // the body is acknowledged whole, which may still be on its way.
                 const auto acknowledgement = bodyAcknowledgement(*raw);
                 if (acknowledgement == BodyAcknowledgement::whole) {
-                    acceptAnswer(*raw);
+                    if (!acceptHeldAnswer(*raw)) code = CURLE_ABORTED_BY_CALLBACK;
                 } else if (acknowledgement == BodyAcknowledgement::pending && raw->bodyEnd) {
                     awaitAcknowledgement(*raw);
                     continue;
@@ -978,15 +986,19 @@ struct TransferEngine::State {
 
     // Completes the transfers awaiting their body's acknowledgement once it is known.
     void judgeHeldAnswers() {
-        std::vector<std::uint64_t> judged;
+        std::vector<std::pair<std::uint64_t, CURLcode>> judged;
         for (const auto& [id, t] : active) {
             if (!t->awaitingAcknowledgement) continue;
             const auto acknowledgement = bodyAcknowledgement(*t);
             if (acknowledgement == BodyAcknowledgement::pending) continue;
-            if (acknowledgement == BodyAcknowledgement::whole) acceptAnswer(*t);
-            judged.push_back(id);
+            const bool refused = acknowledgement == BodyAcknowledgement::whole && !acceptHeldAnswer(*t);
+            judged.emplace_back(id, refused ? CURLE_ABORTED_BY_CALLBACK : CURLE_OK);
         }
-        for (const auto id : judged) complete(take(id));
+        for (const auto& [id, code] : judged) {
+            auto t = take(id);
+            t->outcome.curlCode = code;
+            complete(std::move(t));
+        }
     }
 
     // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
