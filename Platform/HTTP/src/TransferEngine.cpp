@@ -40,9 +40,14 @@ using Clock = std::chrono::steady_clock;
 // and no transfer's `done` runs either, from then on (see `setAside`).
 std::atomic<bool> transfersEnded{false};
 
-// How often, in milliseconds, a transfer whose answer waits for the acknowledgement of its body
-// looks for it.
-constexpr long kAcknowledgementLook = 2;
+// How soon the engine looks again whether the body of an answer held for it was acknowledged: after an
+// eighth of the time waited so far, within these bounds. Nothing the engine waits on tells of an
+// acknowledgement (a socket turns writable long before its last bytes are acknowledged), so it asks
+// the system: often at first, when the last bytes on a working connection are a round trip away,
+// then less, so a peer that reads slowly for a long time-out costs some twenty looks a second, and
+// the answer counts at most an eighth of its wait (and 50 ms) later than it could.
+constexpr auto kFirstAcknowledgementLook = std::chrono::milliseconds(2);
+constexpr auto kLongestAcknowledgementLook = std::chrono::milliseconds(50);
 
 // Keeps the completion of a transfer that ended with the process's background work as it is, until the
 // process is gone: run, it would start the caller's work as the static objects go; destroyed, it would
@@ -82,6 +87,7 @@ struct BodyEnd {
     long localPort = 0;                      // the connection's, which tells it from a later one
     curl_socket_t socket = CURL_SOCKET_BAD;  // none when it could not be found
     std::optional<std::uint64_t> written;    // none when the system does not say
+    Clock::time_point noted;                 // when: an answer held since waits from here
 };
 
 // How far the next hop has taken the body of a request: all of it, not yet (the library is still
@@ -145,6 +151,9 @@ struct Transfer {
     // The library has ended the transfer while its answer is held: the engine waits for the body's
     // acknowledgement alone (see `State::awaitAcknowledgement`).
     bool awaitingAcknowledgement = false;
+    // When the engine next looks whether the body of a held answer was acknowledged whole (see
+    // `State::lookAtHeldAnswers`).
+    Clock::time_point nextLook;
     std::uint64_t acknowledgedBytes = 0;  // the most the next hop had acknowledged at a look
     std::string heldStream;               // what arrived of a stream's body while its answer was held
     bool held() const { return answeredEarly && !accepted; }
@@ -427,7 +436,9 @@ void noteBodySent(Transfer& t, curl_off_t sent) {
     curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort);
     if (t.bodyEnd && t.bodyEnd->localPort == localPort) return;
     const curl_socket_t socket = connectionSocket(t);
-    t.bodyEnd = BodyEnd{localPort, socket, socket == CURL_SOCKET_BAD ? std::nullopt : writtenBytes(socket)};
+    t.bodyEnd =
+        BodyEnd{localPort, socket, socket == CURL_SOCKET_BAD ? std::nullopt : writtenBytes(socket), Clock::now()};
+    t.nextLook = t.bodyEnd->noted + kFirstAcknowledgementLook;
 }
 
 // Whether `socket` is still the connection whose local port is `localPort`.
@@ -977,22 +988,43 @@ struct TransferEngine::State {
 
     // Keeps `t`, which the library has ended with its answer held, until the body it sent whole is
     // acknowledged (then the answer counts), the connection ends first, or the transfer's time-out
-    // passes with no more of it acknowledged: see `judgeHeldAnswers`.
+    // passes with no more of it acknowledged: see `lookAtHeldAnswers`.
     void awaitAcknowledgement(Transfer& t) {
         curl_multi_remove_handle(multi, t.easy);
         t.awaitingAcknowledgement = true;
         t.lastActivity = Clock::now();
     }
 
-    // Completes the transfers awaiting their body's acknowledgement once it is known.
-    void judgeHeldAnswers() {
+    // Whether the engine itself looks when the body of the held answer of `t` is acknowledged: once
+    // the body was sent whole, nothing of the library's need come after the acknowledgement (the
+    // library has ended the transfer, or waits for more of an answer that may not come for long).
+    static bool looksAfter(const Transfer& t) { return t.held() && t.bodyEnd; }
+
+    // Looks, for each held answer whose look is due, whether its body was acknowledged whole. The
+    // answer then counts: a transfer the library has ended completes with it, and so does one whose
+    // kept bytes have all come, or whose hooks refused it; any other goes on in the library. A
+    // transfer the library has ended also completes, without an answer, once its connection ended
+    // first; in one still running, the library sees that end itself.
+    void lookAtHeldAnswers() {
+        const auto now = Clock::now();
         std::vector<std::pair<std::uint64_t, CURLcode>> judged;
         for (const auto& [id, t] : active) {
-            if (!t->awaitingAcknowledgement) continue;
+            if (!looksAfter(*t) || t->nextLook > now) continue;
             const auto acknowledgement = bodyAcknowledgement(*t);
-            if (acknowledgement == BodyAcknowledgement::pending) continue;
-            const bool refused = acknowledgement == BodyAcknowledgement::whole && !acceptHeldAnswer(*t);
-            judged.emplace_back(id, refused ? CURLE_ABORTED_BY_CALLBACK : CURLE_OK);
+            if (acknowledgement != BodyAcknowledgement::whole) {
+                if (acknowledgement == BodyAcknowledgement::lost && t->awaitingAcknowledgement) {
+                    judged.emplace_back(id, CURLE_OK);  // failed, as still held, in `complete`
+                    continue;
+                }
+                t->nextLook = now + std::clamp<Clock::duration>((now - t->bodyEnd->noted) / 8,
+                                                                kFirstAcknowledgementLook, kLongestAcknowledgementLook);
+                continue;
+            }
+            if (!acceptHeldAnswer(*t)) {
+                judged.emplace_back(id, CURLE_ABORTED_BY_CALLBACK);
+            } else if (t->awaitingAcknowledgement || t->cutAtKeptBytes) {
+                judged.emplace_back(id, CURLE_OK);
+            }
         }
         for (const auto& [id, code] : judged) {
             auto t = take(id);
@@ -1084,17 +1116,15 @@ struct TransferEngine::State {
     int nextWait() const {
         const auto now = Clock::now();
         auto next = now + std::chrono::seconds(1);
-        for (const auto& [id, t] : active) next = std::min(next, dueAt(*t));
+        for (const auto& [id, t] : active) {
+            next = std::min(next, dueAt(*t));
+            if (looksAfter(*t)) next = std::min(next, t->nextLook);  // no event tells of an acknowledgement
+        }
         long waitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
         waitMs = std::clamp(waitMs, 0L, 1000L);
         long libraryTimeout = -1;
         curl_multi_timeout(multi, &libraryTimeout);
         if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
-        // An acknowledgement wakes nothing here: a transfer awaiting one looks again soon.
-        if (std::any_of(active.begin(), active.end(),
-                        [](const auto& entry) { return entry.second->awaitingAcknowledgement; })) {
-            waitMs = std::min(waitMs, kAcknowledgementLook);
-        }
         return static_cast<int>(waitMs);
     }
 
@@ -1134,7 +1164,7 @@ struct TransferEngine::State {
                 collectFinished();
             }
             poll(nextWait());
-            judgeHeldAnswers();
+            lookAtHeldAnswers();
             expireLate();
         }
         while (!active.empty()) {

@@ -754,6 +754,39 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
     }
 }
 
+// An early success is announced as soon as the server has taken the body, whatever the answer's own
+// body does meanwhile: here it stops short and the connection stays quiet, so nothing the library
+// hears tells that the answer now counts. The request goes on a connection kept alive from the one
+// before, so no timer of the library's own wakes the transfer either.
+TEST(TransferEngineTest, AnEarlySuccessIsAnnouncedOnceTheBodyIsTakenWhateverItsOwnBodyDoes) {
+    const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n{}";  // two bytes short
+    HTTP::Testing::AnswerFirstServer server(answer, first);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    const auto [before, headsBefore] = transferredWithHeads(engine, HTTP::URLRequest{.url = server.url()});
+    expectAnswer(before, headsBefore, 200);
+    HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+    request.httpBody = std::vector<std::uint8_t>(16'000, 'e');
+    std::promise<int> head;
+    std::promise<HTTP::detail::TransferOutcome> done;
+    const auto id = engine.startBorrowing(
+        request, completions(), [&](HTTP::detail::TransferOutcome o) { done.set_value(std::move(o)); }, 512,
+        [&](const HTTP::HTTPURLResponse& response) { head.set_value(response.statusCode); });
+    // The server reads the body once the engine has read the answer, which it then holds.
+    ASSERT_TRUE(server.awaitAnswers(2));
+    ASSERT_TRUE(server.awaitAnswersRead());
+    server.letRead();
+    ASSERT_TRUE(server.awaitBodies(2));
+    auto announced = head.get_future();
+    const bool told = announced.wait_for(20s) == std::future_status::ready;
+    engine.cancel(id);  // the answer's body would wait for the time-out
+    auto ended = done.get_future();
+    ASSERT_EQ(ended.wait_for(20s), std::future_status::ready);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(announced.get(), 200);
+    EXPECT_EQ(server.bodies().back().size(), request.httpBody->size());
+}
+
 // A stream answered before the server took the request's body opens once the server has taken it,
 // with what of its body arrived meanwhile.
 TEST(TransferEngineTest, AStreamAnsweredBeforeTheBodyOpensOnceTheServerTookTheBody) {
