@@ -787,6 +787,68 @@ TEST(TransferEngineTest, AnEarlySuccessIsAnnouncedOnceTheBodyIsTakenWhateverItsO
     EXPECT_EQ(server.bodies().back().size(), request.httpBody->size());
 }
 
+// A connection that the library closes while an answer on it is held for the body (the server said
+// it closes it) stays open, so the rest of the body still reaches the server, until the answer is
+// judged, and is closed then, whatever judges it: the server takes the body, or ends without it, the
+// transfer is cancelled, or its engine is destroyed.
+TEST(TransferEngineTest, AConnectionKeptForAHeldAnswerIsClosedOnceTheAnswerIsJudged) {
+    enum class End { serverReads, serverEnds, cancelled, engineDestroyed };
+    struct Case {
+        const char* name;
+        End end;
+        int status;  // the answer's; 0: no answer
+    };
+    const Case cases[] = {
+        {"the server reads the body", End::serverReads, 200},
+        {"the server ends without it", End::serverEnds, 0},
+        {"the transfer is cancelled", End::cancelled, 0},
+        {"the engine is destroyed", End::engineDestroyed, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HTTP::Testing::AnswerFirstServer> server(
+            std::in_place, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
+        auto engine = std::make_unique<HTTP::detail::TransferEngine>(
+            HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        HTTP::URLRequest request{.url = server->url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        request.httpBody = std::vector<std::uint8_t>(16'000, 'e');
+        auto heads = std::make_shared<std::vector<int>>();
+        std::promise<HTTP::detail::TransferOutcome> promise;
+        const auto id = engine->startBorrowing(
+            request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); }, 0,
+            [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
+        // The library has read the whole answer, and so ended the transfer and closed the connection.
+        ASSERT_TRUE(server->awaitAnswers(1));
+        ASSERT_TRUE(server->awaitAnswersRead());
+        const auto connections = server->clientConnections();
+        EXPECT_EQ(connections.size(), 1u);
+        switch (c.end) {
+            case End::serverReads:
+                server->letRead();
+                break;
+            case End::serverEnds:
+                server.reset();
+                break;
+            case End::cancelled:
+                engine->cancel(id);
+                break;
+            case End::engineDestroyed:
+                engine.reset();
+                break;
+        }
+        auto future = promise.get_future();
+        ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+        const auto outcome = future.get();
+        if (c.end == End::cancelled || c.end == End::engineDestroyed) {
+            EXPECT_TRUE(outcome.cancelled);
+            EXPECT_TRUE(heads->empty());
+        } else {
+            expectAnswer(outcome, *heads, c.status);
+        }
+        EXPECT_EQ(HTTP::Testing::AnswerFirstServer::stillOpen(connections), 0u);
+    }
+}
+
 // A stream answered before the server took the request's body opens once the server has taken it,
 // with what of its body arrived meanwhile.
 TEST(TransferEngineTest, AStreamAnsweredBeforeTheBodyOpensOnceTheServerTookTheBody) {
@@ -1013,6 +1075,32 @@ TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkEndsEveryTransferAndJoinsThe
         held->release();
         if (done.load() != 0 || arrivals.load() != 0) return 4;
         engine.reset();
+        return 0;
+    };
+    EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
+}
+
+// The process's end while an answer is held for the acknowledgement of its body, on a connection
+// the library has closed and the engine keeps open: the end returns, the connection is closed, and
+// the transfer ends without its `done` and without an announced head. In a child process: the end is
+// the process's, for good.
+TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkClosesTheConnectionOfAHeldAnswer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [] {
+        HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        request.httpBody = std::vector<std::uint8_t>(16'000, 'e');
+        std::atomic<int> done{0}, heads{0};
+        engine.startBorrowing(
+            request, completions(), [&](auto) { ++done; }, 0, [&](const HTTP::HTTPURLResponse&) { ++heads; });
+        if (!server.awaitAnswers(1) || !server.awaitAnswersRead()) return 2;
+        const auto connections = server.clientConnections();
+        Dispatch::endBackgroundWork();
+        if (connections.size() != 1 || HTTP::Testing::AnswerFirstServer::stillOpen(connections) != 0) return 3;
+        server.letRead();
+        completions()->sync([] {});
+        if (done.load() != 0 || heads.load() != 0) return 4;
         return 0;
     };
     EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
