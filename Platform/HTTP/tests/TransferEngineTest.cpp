@@ -701,8 +701,8 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
 // transfer (the server said it would close it). A server that says so makes the library stop sending
 // a body it has not written whole: no answer; so is a server that resets the connection instead of
 // reading a body written whole, once the library has ended the transfer as a success or before. An
-// answer whose first bytes alone are kept is read on meanwhile, so the body goes on being sent, and
-// completes with those bytes.
+// answer whose first bytes alone are kept is read on meanwhile, as far as the maximum allows, so the
+// body goes on being sent, and completes with those bytes.
 TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTheBody) {
     struct Case {
         const char* name;
@@ -721,10 +721,11 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
         {"a body the buffers hold, the connection closed after the answer", closing, 24'000, 200},
         {"a body larger than the buffers, the connection closed after the answer", closing, large, 0},
         {"a body the buffers hold, reset unread", ok, 434'637, 0, 0, true},
+        // Longer too than the bytes read on the wire for those kept once the answer counts.
         {"an answer longer than the bytes kept of it",
-         "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(20'000, 'a'), large, 200, 512},
+         "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + std::string(200'000, 'a'), large, 200, 512},
     };
-    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1 << 20});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<HTTP::Testing::AnswerFirstServer> server(std::in_place, c.answer);
