@@ -845,6 +845,7 @@ TEST(TransferEngineTest, AConnectionKeptForAHeldAnswerIsClosedOnceTheAnswerIsJud
             EXPECT_TRUE(heads->empty());
         } else {
             expectAnswer(outcome, *heads, c.status);
+            EXPECT_FALSE(outcome.timedOut);  // a connection reset is seen as it comes
         }
         EXPECT_EQ(HTTP::Testing::AnswerFirstServer::stillOpen(connections), 0u);
     }
