@@ -67,7 +67,8 @@ struct DataResponseOptions {
     // server's own to the whole request: never a proxy's answer to CONNECT, an interim answer or a
     // redirect that is followed. A success the server sends before it has read the body is announced
     // only once the body was sent whole and acknowledged (the request goes on sending it meanwhile);
-    // if it never is, the attempt fails with a bad server response instead.
+    // if the connection breaks before, the attempt fails with a bad server response instead, and if
+    // the request's time-out passes with no more of the body acknowledged, it times out.
     std::function<void(const HTTPURLResponse&)> onResponseHead;
 };
 
