@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <condition_variable>
 #include <algorithm>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -1036,6 +1038,23 @@ std::vector<std::string> threadIds() {
     return ids;
 }
 
+// Whether the thread `id` of this process is gone or ending: a thread joined may still be listed for
+// a moment, as the system wakes its joiner before it has put the thread away, but it is then ending
+// (its flags hold PF_EXITING).
+bool threadEnded(const std::string& id) {
+    std::ifstream file("/proc/self/task/" + id + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return true;
+    // After the name in parentheses: the state, four numbers, the terminal's group, then the flags.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string skipped;
+    for (int i = 0; i < 6; ++i) fields >> skipped;
+    unsigned long flags = 0;
+    fields >> flags;
+    constexpr unsigned long exiting = 0x4;  // PF_EXITING
+    return fields && (flags & exiting) != 0;
+}
+
 // As the process's background work ends, every engine's thread ends and is joined, before the end
 // returns: a transfer still waiting for its answer ends without its `done` (nobody waits for it any
 // more), and a transfer started afterwards, on a new engine too, never reaches its server. In a child
@@ -1067,8 +1086,7 @@ TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkEndsEveryTransferAndJoinsThe
         const bool listed = std::find(before.begin(), before.end(), thread) != before.end();
         Dispatch::endBackgroundWork();
         if (!running || !listed) return 2;
-        const auto after = threadIds();
-        if (std::find(after.begin(), after.end(), thread) != after.end()) return 3;
+        if (!threadEnded(thread)) return 3;
         HTTP::detail::TransferEngine later(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
         for (auto* e : {engine.get(), &later}) {
             e->start(HTTP::URLRequest{.url = server.url("/counted")}, completions(), [&](auto) { ++done; });
