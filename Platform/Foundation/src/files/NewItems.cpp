@@ -15,7 +15,7 @@ namespace {
 // not).
 bool give(int fd, const ItemOwner& owner) { return ::fchown(fd, owner.user, owner.group) == 0; }
 
-// Returns whether the name `name` in `folder` is still the file open at `fd`.
+// Returns whether the name `name` in `folder` is still the file or folder open at `fd`.
 bool isStillNamed(int fd, int folder, const char* name) {
     struct stat opened{};
     struct stat named{};
@@ -28,6 +28,23 @@ void closeKeepingError(int fd) {
     const int error = errno;
     ::close(fd);
     errno = error;
+}
+
+// Makes the folder `name` in `parent` in place and gives it to `owner` at once; one that cannot be
+// given is removed again, while it is still the empty folder made here. Returns 0 or the errno value.
+int makeFolderInPlace(int parent, const std::string& name, mode_t mode, const ItemOwner& owner) {
+    if (::mkdirat(parent, name.c_str(), mode) != 0) return errno;
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && give(fd, owner)) {
+        ::close(fd);
+        return 0;
+    }
+    const int error = errno;
+    if (fd >= 0) {
+        if (isStillNamed(fd, parent, name.c_str())) ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+        ::close(fd);
+    }
+    return error;
 }
 
 }  // namespace
@@ -64,7 +81,8 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
 int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::optional<ItemOwner>& owner) {
     if (!owner) return ::mkdirat(parent, name.c_str(), mode) == 0 ? 0 : errno;
     // Made under a name of its own, given, then renamed into place. A name that does not grow with
-    // `name`, so that any name that fits fits here too.
+    // `name`, so that any name that fits fits here too. A process that dies on the way leaves it
+    // there, empty and hidden, where nothing looks.
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         ".new-folder.tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
@@ -73,16 +91,13 @@ int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::o
     const bool given = fd >= 0 && give(fd, *owner);
     int error = given ? 0 : errno;
     if (fd >= 0) ::close(fd);
-    if (given && ::renameat2(parent, temporary.c_str(), parent, name.c_str(), RENAME_NOREPLACE) != 0) {
-        error = errno;
-        // A file system without the flag: a plain rename replaces nothing but an empty folder.
-        if (error == EINVAL || error == ENOSYS) {
-            if (::renameat(parent, temporary.c_str(), parent, name.c_str()) == 0) return 0;
-            error = errno;
-        }
-        if (error == ENOTEMPTY || error == EISDIR || error == ENOTDIR) error = EEXIST;
-    }
-    if (error != 0) ::unlinkat(parent, temporary.c_str(), AT_REMOVEDIR);  // empty, as it was made
+    if (given && ::renameat2(parent, temporary.c_str(), parent, name.c_str(), RENAME_NOREPLACE) != 0) error = errno;
+    if (error == 0) return 0;
+    ::unlinkat(parent, temporary.c_str(), AT_REMOVEDIR);  // empty, as it was made
+    // A file system that cannot rename without replacing: a plain rename would replace a folder
+    // another program has just made there, empty, and what that program puts in it would be lost.
+    // Made in place instead.
+    if (given && (error == EINVAL || error == ENOSYS)) return makeFolderInPlace(parent, name, mode, *owner);
     return error;
 }
 

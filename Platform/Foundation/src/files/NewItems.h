@@ -5,8 +5,10 @@
 // a user's data) gives each thing to that owner and group as it makes it, before it has its name:
 // a file is made unnamed and linked into place once given, a folder is made under a temporary name
 // and renamed into place once given. So nobody ever sees it as the running user's, and a thing that
-// cannot be given is not made at all (what was made on the way is removed again). With no owner to
-// give to, things are made in place, as the user's own process makes them.
+// cannot be given is not made at all (what was made on the way is removed again). A file system
+// that cannot hold unnamed files, or rename without replacing, gets the thing made in place and
+// given at once instead (and removed again when it cannot be given). With no owner to give to,
+// things are made in place, as the user's own process makes them.
 #pragma once
 
 #include "Foundation/FileManager.h"
@@ -26,9 +28,9 @@ namespace Foundation::detail {
 int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner);
 
 // Makes the folder `name` in the folder open at `parent` (which may be an O_PATH descriptor), with the
-// permissions `mode` less the umask, given to `owner` when there is one. Returns 0, or the errno
-// value: EEXIST when something has that name, or why the folder could not be made or given (then
-// nothing is made).
+// permissions `mode` less the umask, given to `owner` when there is one. Never replaces anything
+// there. Returns 0, or the errno value: EEXIST when something has that name, or why the folder could
+// not be made or given (then nothing is made).
 int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::optional<ItemOwner>& owner);
 
 }  // namespace Foundation::detail

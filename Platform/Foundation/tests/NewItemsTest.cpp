@@ -1,0 +1,172 @@
+// What root makes in a user's data where file systems or kernels fall short of what the making
+// prefers: no unnamed files, no link of one by its descriptor or through /proc, no rename that never
+// replaces. Each shortfall is the kernel's own refusal, as such a system gives it, made in a child
+// process by a system-call filter; what was made is then checked on disk.
+#include "files/NewItems.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/ProcessInfo.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/UsersRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <seccomp.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Foundation::detail {
+namespace {
+
+constexpr uid_t kOwner = 4242;
+constexpr gid_t kOwnersGroup = 4343;
+
+// One call the kernel refuses with `error`: every call of `syscall`, or those whose argument
+// `argument` has every bit of `bits`.
+struct Refusal {
+    int syscall;
+    int error;
+    int argument = -1;
+    std::uint64_t bits = 0;
+};
+
+// What a system lacks, as the kernel's refusals.
+const Refusal kNoUnnamedFiles{SCMP_SYS(openat), EOPNOTSUPP, 2, __O_TMPFILE};
+const Refusal kNoProc{SCMP_SYS(linkat), ENOENT, 4, AT_SYMLINK_FOLLOW};
+const Refusal kNoSafeRename{SCMP_SYS(renameat2), EINVAL, 4, RENAME_NOREPLACE};
+// Not a shortfall: a probe that fails whatever makes a file under its name at once.
+const Refusal kNoNamedFiles{SCMP_SYS(openat), EACCES, 2, O_CREAT};
+
+// Runs `body` in a child process whose kernel refuses `refusals` (and, without `mayGive`, gives
+// root no CAP_CHOWN); returns whether it returned true.
+bool holdsInAChild(const std::vector<Refusal>& refusals, bool mayGive, const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!mayGive) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct data[2]{};
+            if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
+            data[0].effective &= ~(1u << CAP_CHOWN);
+            if (::syscall(SYS_capset, &header, data) != 0) ::_exit(2);
+        }
+        scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
+        if (filter == nullptr) ::_exit(2);
+        for (const Refusal& refusal : refusals) {
+            const int added = refusal.argument < 0
+                                  ? ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(refusal.error), refusal.syscall, 0)
+                                  : ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(refusal.error), refusal.syscall, 1,
+                                                       scmp_arg_cmp{static_cast<unsigned>(refusal.argument),
+                                                                    SCMP_CMP_MASKED_EQ, refusal.bits, refusal.bits});
+            if (added != 0) ::_exit(2);
+        }
+        if (::seccomp_load(filter) != 0) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Root making the settings folder, the settings file and a lock file in a user's root, where the
+// system lacks what the making prefers: each is made, given to the root's owner and group with the
+// permissions asked for, and nothing else is left there. Where the system has what it prefers, no
+// file is ever made under its name (where it would be root's for a moment).
+TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+    const struct {
+        const char* what;
+        std::vector<Refusal> refusals;
+    } cases[] = {
+        {"a system with all it needs", {kNoNamedFiles}},
+        {"a file system without unnamed files", {kNoUnnamedFiles}},
+        {"no /proc", {kNoProc}},
+        {"a file system that cannot rename without replacing", {kNoSafeRename, kNoNamedFiles}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+        const ScopedEnvironmentVariable variable(std::string(FileManager::systemRootVariable), root.pathString());
+        const std::string preferences = root.pathString() + "/AppGroups/group.a/Library/Preferences";
+        EXPECT_TRUE(holdsInAChild(c.refusals, true, [&] {
+            std::error_code error;
+            const DataFolder folder = FileManager::defaultManager().openDataFolder(preferences, true, error);
+            if (!folder || FileManager::defaultManager().writeAtomically("settings", folder, "a.plist")) return false;
+            const int lock = folder.createFile(".a.plist.lock", O_RDWR, 0600);
+            return lock >= 0 && ::close(lock) == 0;
+        }));
+        EXPECT_EQ(root.notTheOwners(), std::vector<std::string>{});
+        std::vector<std::string> made;
+        for (const auto& [relative, item] : root.listing()) {
+            if (relative.empty()) continue;
+            made.push_back(relative);
+            SCOPED_TRACE(relative);
+            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+        }
+        EXPECT_EQ(made, (std::vector<std::string>{"AppGroups", "AppGroups/group.a", "AppGroups/group.a/Library",
+                                                  "AppGroups/group.a/Library/Preferences",
+                                                  "AppGroups/group.a/Library/Preferences/.a.plist.lock",
+                                                  "AppGroups/group.a/Library/Preferences/a.plist"}));
+    }
+}
+
+// Where root may not give what it makes to the root's owner, nothing is left, whichever way the
+// system lets it make the thing, and the error says why.
+TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    const struct {
+        const char* what;
+        std::vector<Refusal> refusals;
+    } cases[] = {
+        {"a file system without unnamed files", {kNoUnnamedFiles}},
+        {"no /proc", {kNoProc}},
+        {"a file system that cannot rename without replacing", {kNoSafeRename}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+        ASSERT_EQ(::mkdir((root.pathString() + "/Preferences").c_str(), 0700), 0);
+        root.giveAllToTheOwner();
+        const ItemOwner owner{kOwner, kOwnersGroup};
+        EXPECT_TRUE(holdsInAChild(c.refusals, false, [&] {
+            const int folder = ::open(root.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int preferences = ::open((root.pathString() + "/Preferences").c_str(), O_RDONLY | O_DIRECTORY);
+            const bool noFolder = makeFolderFor(folder, "Library", 0700, owner) == EPERM;
+            const bool noFile = createFileFor(preferences, "a.plist", O_WRONLY, 0600, owner) < 0 && errno == EPERM;
+            return noFolder && noFile;
+        }));
+        EXPECT_EQ(root.listing().size(), 2u);  // the root and its Preferences, as they were
+    }
+}
+
+// A folder is never made over something already there, on any file system: a folder another
+// program has just made (and may be filling) stays that program's.
+TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+    for (const bool safeRename : {true, false}) {
+        SCOPED_TRACE(safeRename ? "a file system that renames without replacing" : "one that cannot");
+        const TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+        ASSERT_EQ(::mkdir((root.pathString() + "/Library").c_str(), 0700), 0);
+        struct stat before{};
+        ASSERT_EQ(::stat((root.pathString() + "/Library").c_str(), &before), 0);
+        const std::vector<Refusal> refusals = safeRename ? std::vector<Refusal>{} : std::vector<Refusal>{kNoSafeRename};
+        EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
+            const int folder = ::open(root.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            return makeFolderFor(folder, "Library", 0700, ItemOwner{kOwner, kOwnersGroup}) == EEXIST;
+        }));
+        struct stat after{};
+        ASSERT_EQ(::stat((root.pathString() + "/Library").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(root.listing().size(), 2u);  // no temporary folder left
+    }
+}
+
+}  // namespace
+}  // namespace Foundation::detail
