@@ -41,6 +41,8 @@ struct Refusal {
 
 // What a system lacks, as the kernel's refusals.
 const Refusal kNoUnnamedFiles{SCMP_SYS(openat), EOPNOTSUPP, 2, __O_TMPFILE};
+// An older kernel, for root without CAP_DAC_READ_SEARCH.
+const Refusal kNoLinkByDescriptor{SCMP_SYS(linkat), ENOENT, 4, AT_EMPTY_PATH};
 const Refusal kNoProc{SCMP_SYS(linkat), ENOENT, 4, AT_SYMLINK_FOLLOW};
 const Refusal kNoSafeRename{SCMP_SYS(renameat2), EINVAL, 4, RENAME_NOREPLACE};
 // Not a shortfall: a probe that fails whatever makes a file under its name at once.
@@ -86,8 +88,10 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
         std::vector<Refusal> refusals;
     } cases[] = {
         {"a system with all it needs", {kNoNamedFiles}},
+        {"an older kernel, without CAP_DAC_READ_SEARCH", {kNoLinkByDescriptor, kNoNamedFiles}},
+        {"no /proc", {kNoProc, kNoNamedFiles}},
         {"a file system without unnamed files", {kNoUnnamedFiles}},
-        {"no /proc", {kNoProc}},
+        {"no /proc on an older kernel", {kNoLinkByDescriptor, kNoProc}},
         {"a file system that cannot rename without replacing", {kNoSafeRename, kNoNamedFiles}},
     };
     for (const auto& c : cases) {
@@ -126,7 +130,7 @@ TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
         std::vector<Refusal> refusals;
     } cases[] = {
         {"a file system without unnamed files", {kNoUnnamedFiles}},
-        {"no /proc", {kNoProc}},
+        {"no /proc on an older kernel", {kNoLinkByDescriptor, kNoProc}},
         {"a file system that cannot rename without replacing", {kNoSafeRename}},
     };
     for (const auto& c : cases) {

@@ -30,6 +30,17 @@ void closeKeepingError(int fd) {
     errno = error;
 }
 
+// Links the unnamed file open at `fd` into `folder` as `name`; returns whether it did (errno says
+// why not: EEXIST when something has that name). By its descriptor where the kernel lets this
+// process (root; the file's opener on recent kernels), else through its entry in /proc.
+bool linkUnnamed(int fd, int folder, const char* name) {
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Makes the folder `name` in `parent` in place and gives it to `owner` at once; one that cannot be
 // given is removed again, while it is still the empty folder made here. Returns 0 or the errno value.
 int makeFolderInPlace(int parent, const std::string& name, mode_t mode, const ItemOwner& owner) {
@@ -59,9 +70,7 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
             closeKeepingError(fd);
             return -1;
         }
-        char self[40];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        if (::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+        if (linkUnnamed(fd, folder, name.c_str())) return fd;
         closeKeepingError(fd);
         if (errno != ENOENT && errno != EPERM && errno != EXDEV) return -1;
         // No /proc, or a file system that links no unnamed files: made under its name below.
