@@ -103,7 +103,8 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
             std::error_code error;
             const DataFolder folder = FileManager::defaultManager().openDataFolder(preferences, true, error);
             if (!folder || FileManager::defaultManager().writeAtomically("settings", folder, "a.plist")) return false;
-            const int lock = folder.createFile(".a.plist.lock", O_RDWR, 0600);
+            const int lock = createFileFor(folder.fd(), ".a.plist.lock", O_RDWR, 0600, folder.newItemsOwner(),
+                                           [](int fd) { (void)::fchmod(fd, 0640); });
             return lock >= 0 && ::close(lock) == 0;
         }));
         EXPECT_EQ(root.notTheOwners(), std::vector<std::string>{});
@@ -112,7 +113,7 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
             if (relative.empty()) continue;
             made.push_back(relative);
             SCOPED_TRACE(relative);
-            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : relative.ends_with(".lock") ? 0640u : 0600u);
         }
         EXPECT_EQ(made, (std::vector<std::string>{"AppGroups", "AppGroups/group.a", "AppGroups/group.a/Library",
                                                   "AppGroups/group.a/Library/Preferences",
@@ -169,6 +170,26 @@ TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
         ASSERT_EQ(::stat((root.pathString() + "/Library").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(root.listing().size(), 2u);  // no temporary folder left
+    }
+}
+
+// The running user's own lock file gets what it must have (here its permissions) before others may
+// open it, where the file system holds unnamed files; and is still made where it does not.
+TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
+    for (const bool unnamedFiles : {true, false}) {
+        SCOPED_TRACE(unnamedFiles ? "a file system with unnamed files" : "one without");
+        const TestSupport::TemporaryFolder folder;
+        const std::vector<Refusal> refusals =
+            unnamedFiles ? std::vector<Refusal>{kNoNamedFiles} : std::vector<Refusal>{kNoUnnamedFiles};
+        EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
+            const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int fd =
+                createFileFor(at, ".a.plist.lock", O_RDWR, 0600, std::nullopt, [](int made) { ::fchmod(made, 0640); });
+            return fd >= 0 && ::close(fd) == 0;
+        }));
+        struct stat info{};
+        ASSERT_EQ(::stat((folder.pathString() + "/.a.plist.lock").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
     }
 }
 

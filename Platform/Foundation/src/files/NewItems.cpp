@@ -60,16 +60,18 @@ int makeFolderInPlace(int parent, const std::string& name, mode_t mode, const It
 
 }  // namespace
 
-int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner) {
+int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner,
+                  const std::function<void(int)>& finish) {
     const int named = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    if (!owner) return ::openat(folder, name.c_str(), named, mode);
+    if (!owner && !finish) return ::openat(folder, name.c_str(), named, mode);
     // Whole and given before it has its name: an unnamed file, linked into place.
     int fd = ::openat(folder, ".", (flags & ~(O_CREAT | O_EXCL | O_TRUNC | O_NOFOLLOW)) | O_TMPFILE | O_CLOEXEC, mode);
     if (fd >= 0) {
-        if (!give(fd, *owner)) {
+        if (owner && !give(fd, *owner)) {
             closeKeepingError(fd);
             return -1;
         }
+        if (finish) finish(fd);
         if (linkUnnamed(fd, folder, name.c_str())) return fd;
         closeKeepingError(fd);
         if (errno != ENOENT && errno != EPERM && errno != EXDEV) return -1;
@@ -79,12 +81,16 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
     }
     // Given at once, and removed again when it cannot be.
     fd = ::openat(folder, name.c_str(), named, mode);
-    if (fd < 0 || give(fd, *owner)) return fd;
-    const int error = errno;
-    if (isStillNamed(fd, folder, name.c_str())) ::unlinkat(folder, name.c_str(), 0);
-    ::close(fd);
-    errno = error;
-    return -1;
+    if (fd < 0) return -1;
+    if (owner && !give(fd, *owner)) {
+        const int error = errno;
+        if (isStillNamed(fd, folder, name.c_str())) ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (finish) finish(fd);
+    return fd;
 }
 
 int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::optional<ItemOwner>& owner) {

@@ -8,11 +8,13 @@
 // cannot be given is not made at all (what was made on the way is removed again). A file system
 // that cannot hold unnamed files, or rename without replacing, gets the thing made in place and
 // given at once instead (and removed again when it cannot be given). With no owner to give to,
-// things are made in place, as the user's own process makes them.
+// things are made in place, as the user's own process makes them, but for a file that must be
+// finished (its group, its exact permissions) before others open it, which is made unnamed too.
 #pragma once
 
 #include "Foundation/FileManager.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,13 @@ namespace Foundation::detail {
 
 // Makes the regular file `name` in the folder open at `folder` and opens it with `flags` (O_WRONLY
 // or O_RDWR, with O_APPEND, O_NONBLOCK… as wanted; it is never opened through a link and is closed
-// on exec), with the permissions `mode` less the umask, given to `owner` when there is one. Returns
-// the descriptor, or -1 with errno set: EEXIST when something has that name, or why the file could
-// not be made or given (then nothing is made).
-int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner);
+// on exec), with the permissions `mode` less the umask, given to `owner` when there is one. With
+// `finish`, that is called with the new file's descriptor once it is given, before it has its name
+// (where the file system holds unnamed files), to set what else it must have before others may open
+// it. Returns the descriptor, or -1 with errno set: EEXIST when something has that name, or why the
+// file could not be made or given (then nothing is made).
+int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner,
+                  const std::function<void(int)>& finish = {});
 
 // Makes the folder `name` in the folder open at `parent` (which may be an O_PATH descriptor), with the
 // permissions `mode` less the umask, given to `owner` when there is one. Never replaces anything

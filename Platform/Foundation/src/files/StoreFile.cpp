@@ -67,24 +67,24 @@ LockFileAttributes lockFileAttributesFor(const DataFolder& folder, const std::st
 }
 
 // Creates the lock file `lockName` in `folder` with the attributes of the store `name`
-// (`lockFileAttributesFor`). One of another user's (root writing a user's store) is given to them
-// before it has its name, and is not made where it cannot be; the running user's own gets the
-// store's group where the user may give it that group. Returns the descriptor, or -1 with errno set
-// (EEXIST when another program created it first).
+// (`lockFileAttributesFor`), whole before it has its name, so that no program opens it half made.
+// One of another user's (root writing a user's store) is given to them, and is not made where it
+// cannot be; the running user's own gets the store's group where the user may give it that group.
+// Returns the descriptor, or -1 with errno set (EEXIST when another program created it first).
 int createLockFile(const DataFolder& folder, const std::string& name, const std::string& lockName) {
     const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
     const bool anotherUsers = wanted.owner != ::geteuid();
-    const int fd =
-        detail::createFileFor(folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, wanted.mode,
-                              anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt);
-    if (fd < 0) return -1;
-    if (!anotherUsers && wanted.group != ::getegid()) {
-        // The store's group where it is one of the user's; otherwise the user's, as the user's writes make it.
-        [[maybe_unused]] const bool regrouped = ::fchown(fd, static_cast<uid_t>(-1), wanted.group) == 0;
-    }
-    // Exactly the store's permissions, whatever the umask took: the lock works at any.
-    (void)::fchmod(fd, wanted.mode);
-    return fd;
+    return detail::createFileFor(
+        folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, wanted.mode,
+        anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt, [&](int fd) {
+            if (!anotherUsers && wanted.group != ::getegid()) {
+                // The store's group where it is one of the user's; otherwise the user's, as the
+                // user's writes make it.
+                [[maybe_unused]] const bool regrouped = ::fchown(fd, static_cast<uid_t>(-1), wanted.group) == 0;
+            }
+            // Exactly the store's permissions, whatever the umask took: the lock works at any.
+            (void)::fchmod(fd, wanted.mode);
+        });
 }
 
 // Opens the lock file of the store `name` in `folder` without following a symbolic link in its
