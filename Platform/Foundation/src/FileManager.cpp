@@ -385,8 +385,9 @@ std::error_code FileManager::notUsersOwnFolderError() {
     return {1, category};
 }
 
-void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database) {
-    detail::useAccountDatabase(std::move(database));
+void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database,
+                                               std::shared_ptr<Dispatch::Scheduler> clock) {
+    detail::useAccountDatabase(std::move(database), std::move(clock));
 }
 
 DataFolder FileManager::openDataFolder(const std::string& path, bool create, std::error_code& error,

@@ -337,8 +337,60 @@ TEST(FileManager, AWalkThatDoesNotEndIsRefusedAtTheDeadline) {
                                      "members could not be told in time (a walk of every account did not end))"))
         << *problem;
 
+    // Waited for as long as it takes (not the two seconds of a caller without a deadline, which a
+    // loaded machine may need for the walk's thread to end).
     accounts.letWalksEnd();
-    EXPECT_EQ(files.systemRootProblem(), std::nullopt);
+    EXPECT_EQ(files.systemRootProblem(Dispatch::MonotonicClock::now() + std::chrono::hours(1)), std::nullopt);
+    EXPECT_EQ(accounts.walks(), 1);  // the same walk
+}
+
+// Judgements without a deadline of their own wait for a walk that does not end until two seconds
+// after it began, together: one that comes later waits only for what is left of those two seconds,
+// and one after them does not wait at all. The walk goes on, and its answer is taken once it ends.
+TEST(FileManager, WithoutADeadlineAWalkIsWaitedForTwoSecondsFromItsStart) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addGroup(::getegid(), "learners");  // not named as the user: only a walk tells
+    accounts.holdWalks();
+    accounts.useClock(clock);
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    const auto& files = FileManager::defaultManager();
+    const std::string refusal =
+        "the folder " + root.pathString() +
+        " is not the user's own (mode 0775, writable by group \"learners\", whose members could "
+        "not be told in time (a walk of every account did not end))";
+
+    // Judges the root without a deadline on a thread of its own, moving time to the instant its wait
+    // would end at; returns the verdict and that instant (none: it did not wait).
+    const auto judge = [&] {
+        std::atomic<bool> ended{false};
+        std::optional<std::string> verdict;
+        std::thread judgement([&] {
+            verdict = files.systemRootProblem();
+            ended = true;
+        });
+        while (!ended && clock->pendingCount() == 0) std::this_thread::yield();
+        const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
+        if (wokenAt) clock->advance(*wokenAt);
+        judgement.join();
+        return std::pair(verdict.value_or(""), wokenAt);
+    };
+
+    const Dispatch::Instant started = clock->now();
+    EXPECT_TRUE(files.systemRootProblem(started).value_or("").starts_with(refusal));  // starts the walk
+    clock->advance(std::chrono::milliseconds(1500));
+    const auto [waited, wokenAt] = judge();
+    EXPECT_TRUE(waited.starts_with(refusal)) << waited;
+    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(2)));
+    const auto [later, laterWokenAt] = judge();
+    EXPECT_TRUE(later.starts_with(refusal)) << later;
+    EXPECT_EQ(laterWokenAt, std::nullopt);  // did not wait
+
+    accounts.letWalksEnd();  // a caller with time left takes the walk's answer once it ends
+    EXPECT_EQ(files.systemRootProblem(clock->now() + std::chrono::hours(1)), std::nullopt);
     EXPECT_EQ(accounts.walks(), 1);  // the same walk
 }
 

@@ -128,9 +128,14 @@ int AccountTable::walks() const {
     return walks_->started;
 }
 
+void AccountTable::useClock(std::shared_ptr<Dispatch::Scheduler> clock) {
+    clock_ = std::move(clock);
+    install();
+}
+
 void AccountTable::install() const {
     Foundation::FileManager::setAccountDatabaseForTesting(
-        std::make_shared<Database>(accounts_, groups_, listsNobody_, walks_));
+        std::make_shared<Database>(accounts_, groups_, listsNobody_, walks_), clock_);
 }
 
 namespace {

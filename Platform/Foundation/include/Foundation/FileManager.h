@@ -148,10 +148,12 @@ public:
                                                   Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // The error of a folder that is not the user's own; its message says so.
     static std::error_code notUsersOwnFolderError();
-    // Makes the judgement ask `database` of groups and accounts (the system's when null), forgetting
-    // what it learnt of groups so far (a walk still running is left to end unheard). For tests,
-    // which cannot make accounts.
-    static void setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database);
+    // Makes the judgement ask `database` of groups and accounts (the system's when null), and wait
+    // for a walk of the accounts on `clock`'s time (the real scheduler's when null; deadlines are
+    // then on that clock), forgetting what it learnt of groups so far (a walk still running is left
+    // to end unheard). For tests, which cannot make accounts.
+    static void setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database,
+                                             std::shared_ptr<Dispatch::Scheduler> clock = nullptr);
 
     // Returns whether `identifier` names a folder directly inside "AppGroups" (non-empty, not "."
     // or "..", no "/" and no NUL).

@@ -20,23 +20,24 @@ namespace {
 // keep it waiting for ever, and a caller stops waiting at its deadline. The thread holds the walk
 // and the database it asks, so it touches nothing that goes at exit; a walk still running then ends
 // with the process.
-struct AccountWalk {
+struct AccountWalk : std::enable_shared_from_this<AccountWalk> {
     pid_t process = ::getpid();  // a child made by fork has the walk's state but not its thread
-    Dispatch::Instant started = Dispatch::MonotonicClock::now();
+    Dispatch::Instant started;
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable changed;
     bool done = false;
     std::optional<std::vector<AccountDatabase::ListedAccount>> accounts;  // none: the walk failed
 
-    static std::shared_ptr<AccountWalk> start(std::shared_ptr<const AccountDatabase> database) {
+    static std::shared_ptr<AccountWalk> start(std::shared_ptr<const AccountDatabase> database, Dispatch::Instant now) {
         auto walk = std::make_shared<AccountWalk>();
+        walk->started = now;
         try {
             std::thread([walk, database = std::move(database)] {
                 auto accounts = database->listAccounts();
                 const std::lock_guard lock(walk->mutex);
                 walk->accounts = std::move(accounts);
                 walk->done = true;
-                walk->finished.notify_all();
+                walk->changed.notify_all();
             }).detach();
         } catch (const std::system_error&) {
             walk->done = true;  // no thread for it: a walk that failed
@@ -44,15 +45,28 @@ struct AccountWalk {
         return walk;
     }
 
-    // Waits for the walk until `deadline`; returns whether it ended.
-    bool waitUntil(Dispatch::Instant deadline) {
+    // Waits for the walk until `deadline` on `clock`; returns whether the walk ended. The wait is
+    // woken by the clock at the deadline (a test's clock moves only when the test says), and by the
+    // time itself should the clock's timer not run (a child made by fork has no timer thread).
+    bool waitUntil(Dispatch::Instant deadline, Dispatch::Scheduler& clock) {
         std::unique_lock lock(mutex);
-        while (!done) {
-            const auto now = Dispatch::MonotonicClock::now();
-            if (now >= deadline) return false;
-            finished.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::hours(1)));
+        if (done) return true;
+        if (clock.now() >= deadline) return false;
+        const auto expired = std::make_shared<bool>(false);  // guarded by `mutex`
+        const auto wakeUp = clock.schedule(deadline, [walk = shared_from_this(), expired] {
+            const std::lock_guard lock(walk->mutex);
+            *expired = true;
+            walk->changed.notify_all();
+        });
+        while (!done && !*expired) {
+            const auto now = clock.now();
+            if (now >= deadline) break;
+            changed.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::hours(1)));
         }
-        return true;
+        const bool ended = done;
+        lock.unlock();
+        wakeUp->cancel();
+        return ended;
     }
 };
 
@@ -84,13 +98,14 @@ public:
             open = openQuestions_.emplace(key, direct).first;
         }
         const DirectAnswer direct = open->second;
-        if (!walk_ || walk_->process != ::getpid()) walk_ = AccountWalk::start(database_);
+        if (!walk_ || walk_->process != ::getpid()) walk_ = AccountWalk::start(database_, clock_->now());
         const std::shared_ptr<AccountWalk> walk = walk_;
+        const std::shared_ptr<Dispatch::Scheduler> clock = clock_;
         lock.unlock();
         // Callers without a deadline of their own wait, together, no longer than that from the
         // walk's start: a walk that never ends costs a process that once, not at every folder.
         if (deadline == Dispatch::Instant::max()) deadline = walk->started + accountWalkWithoutDeadline;
-        if (!walk->waitUntil(deadline)) {
+        if (!walk->waitUntil(deadline, *clock)) {
             // Not kept: a later caller may wait longer for the same walk.
             return direct.named + ", whose members could not be told in time (a walk of every account did not end)";
         }
@@ -100,9 +115,10 @@ public:
         return verdicts_.emplace(key, verdict).first->second;
     }
 
-    void use(std::shared_ptr<const AccountDatabase> database) {
+    void use(std::shared_ptr<const AccountDatabase> database, std::shared_ptr<Dispatch::Scheduler> clock) {
         const std::lock_guard lock(mutex_);
         database_ = database ? std::move(database) : AccountDatabase::system();
+        clock_ = clock ? std::move(clock) : Dispatch::Scheduler::system();
         verdicts_.clear();
         openQuestions_.clear();
         walk_.reset();
@@ -175,6 +191,7 @@ private:
 
     std::mutex mutex_;
     std::shared_ptr<const AccountDatabase> database_ = AccountDatabase::system();
+    std::shared_ptr<Dispatch::Scheduler> clock_ = Dispatch::Scheduler::system();
     std::map<std::pair<gid_t, uid_t>, std::optional<std::string>> verdicts_;
     // What the direct look-ups left to the walk, by group and owner.
     std::map<std::pair<gid_t, uid_t>, DirectAnswer> openQuestions_;
@@ -187,8 +204,8 @@ std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instan
     return GroupMemberships::shared().writers(gid, owner, deadline);
 }
 
-void useAccountDatabase(std::shared_ptr<const AccountDatabase> database) {
-    GroupMemberships::shared().use(std::move(database));
+void useAccountDatabase(std::shared_ptr<const AccountDatabase> database, std::shared_ptr<Dispatch::Scheduler> clock) {
+    GroupMemberships::shared().use(std::move(database), std::move(clock));
 }
 
 }  // namespace Foundation::detail

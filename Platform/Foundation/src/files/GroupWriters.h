@@ -31,13 +31,14 @@ inline constexpr std::chrono::seconds accountWalkWithoutDeadline{2};
 
 // Returns why a folder of `owner`'s that its group `gid` may write can be written by someone else
 // through that group ("writable by group "staff", which has other members"), or none when the group
-// is the owner's alone. Waits for a walk of the accounts until `deadline` on
-// `Dispatch::MonotonicClock` (`Instant::max()`: until `accountWalkWithoutDeadline` after the walk
-// began). A verdict is kept for the process, but for one the deadline cut short: a later caller
-// waits for the same walk.
+// is the owner's alone. Waits for a walk of the accounts until `deadline` on the judgement's clock
+// (`Dispatch::Scheduler::system()`, whose time is `Dispatch::MonotonicClock`'s, unless a test gave
+// another); `Instant::max()`: until `accountWalkWithoutDeadline` after the walk began. A verdict is
+// kept for the process, but for one the deadline cut short: a later caller waits for the same walk.
 std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline);
 
-// Makes the judgement ask `database` (the system's when null), forgetting every verdict and walk.
-void useAccountDatabase(std::shared_ptr<const AccountDatabase> database);
+// Makes the judgement ask `database` (the system's when null) and time its waits on `clock` (the
+// system's when null), forgetting every verdict and walk.
+void useAccountDatabase(std::shared_ptr<const AccountDatabase> database, std::shared_ptr<Dispatch::Scheduler> clock);
 
 }  // namespace Foundation::detail

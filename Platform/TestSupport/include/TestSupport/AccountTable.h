@@ -3,7 +3,8 @@
 // test cannot make accounts. What the table does not list does not exist. It can also play a
 // directory service: one that answers look-ups of one account but lists none in a walk (as a
 // service told not to enumerate its accounts does), and one whose walk does not end until the test
-// lets it. Not thread-safe to set up: set it up before the code under test runs.
+// lets it. The judgement may wait for such a walk on a test's clock. Not thread-safe to set up: set
+// it up before the code under test runs.
 //
 //   TestSupport::AccountTable accounts;
 //   accounts.addAccount("learner", ::geteuid(), ::getegid());
@@ -18,6 +19,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Dispatch {
+class Scheduler;
+}
 
 namespace TestSupport {
 
@@ -52,6 +57,9 @@ public:
     void letWalksEnd();
     // Returns how many walks of every account were started.
     int walks() const;
+    // Makes the judgement wait for a walk on `clock`'s time (a manual scheduler's: a wait then ends
+    // at a deadline only when the test moves time past it), deadlines being on that clock.
+    void useClock(std::shared_ptr<Dispatch::Scheduler> clock);
 
 private:
     struct Account {
@@ -72,6 +80,7 @@ private:
     std::map<gid_t, Group> groups_;
     bool listsNobody_ = false;
     std::shared_ptr<Walks> walks_;
+    std::shared_ptr<Dispatch::Scheduler> clock_;
 };
 
 // Returns whether the system's own databases give the running user a private group: the group the
