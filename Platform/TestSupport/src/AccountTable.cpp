@@ -138,34 +138,32 @@ void AccountTable::install() const {
         std::make_shared<Database>(accounts_, groups_, listsNobody_, walks_), clock_);
 }
 
-namespace {
-
-// Returns the user ids of the accounts whose primary group is `gid`, by a walk of the system's
-// databases; none when they cannot all be read.
-std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(const Foundation::AccountDatabase& system, gid_t gid) {
-    const auto listed = system.listAccounts();
-    if (!listed) return std::nullopt;
-    std::vector<uid_t> uids;
-    for (const auto& account : *listed) {
-        if (account.primaryGroup == gid) uids.push_back(account.uid);
-    }
-    return uids;
-}
-
-}  // namespace
-
 bool runningUserHasPrivateGroup() {
     const auto system = Foundation::AccountDatabase::system();
     const auto group = system->group(::getegid());
-    const auto primary = accountsWithPrimaryGroup(*system, ::getegid());
-    if (!group || !primary) return false;
-    const bool onlyTheUser =
-        std::all_of(primary->begin(), primary->end(), [](uid_t uid) { return uid == ::geteuid(); }) &&
+    if (!group) return false;
+    const bool listsOnlyTheUser =
         std::all_of(group->memberNames.begin(), group->memberNames.end(), [&](const std::string& name) {
             const auto account = system->accountNamed(name);
             return account && account->uid == ::geteuid();
         });
-    return onlyTheUser && (!primary->empty() || !group->memberNames.empty());
+    if (!listsOnlyTheUser) return false;
+    // Told by direct look-ups, as a directory service that lists no accounts answers them: the
+    // user's primary group, named as the user.
+    const auto user = system->account(::geteuid());
+    if (user && user->primaryGroup == ::getegid() && group->name == user->name) return true;
+    // Otherwise by a walk of every account, which must list the user.
+    const auto listed = system->listAccounts();
+    if (!listed) return false;
+    bool listsTheUser = false;
+    bool primaryOfTheUser = false;
+    for (const auto& account : *listed) {
+        if (account.uid == ::geteuid()) listsTheUser = true;
+        if (account.primaryGroup != ::getegid()) continue;
+        if (account.uid != ::geteuid()) return false;
+        primaryOfTheUser = true;
+    }
+    return (listsTheUser || !user) && (primaryOfTheUser || !group->memberNames.empty());
 }
 
 std::optional<SharedGroup> sharedSystemGroup() {

@@ -83,8 +83,10 @@ private:
     std::shared_ptr<Dispatch::Scheduler> clock_;
 };
 
-// Returns whether the system's own databases give the running user a private group: the group the
-// process makes files with has the user as its one member (as root's group often is root's alone).
+// Returns whether the system's own databases give the running user a private group, as the
+// programs tell one: the group the process makes files with lists nobody but the user, and is the
+// user's primary group named as the user, or else no other account has it as its primary group (as
+// root's group often is root's alone).
 bool runningUserHasPrivateGroup();
 
 // A group of the system's databases that an account other than the running user's has as its
