@@ -231,9 +231,10 @@ int openStep(int parent, const std::string& name, bool create, const std::option
         if (fd >= 0) return fd;
         if (errno == ENOENT) {
             if (!create) break;
-            if (const int made = detail::makeFolderFor(parent, name, 0700, owner); made != 0 && made != EEXIST) {
-                errno = made;
-                break;
+            if (const std::error_code made = detail::makeFolderFor(parent, name, 0700, owner);
+                made && made != std::errc::file_exists) {
+                error = made;
+                return -1;
             }
             continue;  // opened as made, or as another program made it meanwhile
         }
@@ -429,7 +430,10 @@ int DataFolder::createFile(std::string_view name, int flags, mode_t mode) const 
         errno = EBADF;
         return -1;
     }
-    return detail::createFileFor(fd_, std::string(name), flags, mode, newItemsOwner_);
+    std::error_code error;
+    const int fd = detail::createFileFor(fd_, std::string(name), flags, mode, newItemsOwner_, error);
+    if (fd < 0) errno = error.value();
+    return fd;
 }
 
 std::string DataFolder::pathOf(std::string_view name) const {
@@ -500,8 +504,9 @@ std::error_code replaceFile(std::string_view bytes, int folder, const std::strin
         const bool sameOwner = existing->st_uid == ::geteuid() && existing->st_gid == ::getegid();
         giveTo = sameOwner ? std::nullopt : std::optional(ItemOwner{existing->st_uid, existing->st_gid});
     }
-    const int fd = detail::createFileFor(folder, temporary, O_WRONLY, newMode, giveTo);
-    if (fd < 0) return lastError();
+    std::error_code made;
+    const int fd = detail::createFileFor(folder, temporary, O_WRONLY, newMode, giveTo, made);
+    if (fd < 0) return made;
     // Set after the owner: a change of owner may clear mode bits.
     const bool keptMode = existing == nullptr || ::fchmod(fd, existing->st_mode & 0777) == 0;
     if (!keptMode || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {

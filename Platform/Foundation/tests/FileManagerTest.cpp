@@ -491,7 +491,9 @@ TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
     EXPECT_TRUE(holdsInAChildThatCannotGiveFilesAway([&] {
         std::error_code error;
         const DataFolder folder = files.openDataFolder(preferences, true, error);
-        return !folder && error == std::errc::operation_not_permitted;
+        return !folder && error == std::errc::operation_not_permitted &&
+               error.message() == "it could not be given to the owner of the data root (Operation not permitted), so "
+                                  "it was not made";
     }));
     EXPECT_TRUE(std::filesystem::is_empty(root.path()));
 
@@ -504,7 +506,9 @@ TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
     }
     EXPECT_TRUE(holdsInAChildThatCannotGiveFilesAway([&] {
         const int fd = folder.createFile("lock", O_RDWR, 0600);
-        return fd < 0 && errno == EPERM && files.writeAtomically("x", folder, "new.plist") &&
+        const std::error_code written = files.writeAtomically("x", folder, "new.plist");
+        return fd < 0 && errno == EPERM && written == std::errc::operation_not_permitted &&
+               written.message().starts_with("it could not be given to the owner of the data root") &&
                files.writeAtomicallyUnflushed("x", folder, "new.plist");
     }));
     EXPECT_TRUE(std::filesystem::is_empty(preferences));

@@ -103,7 +103,7 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
             std::error_code error;
             const DataFolder folder = FileManager::defaultManager().openDataFolder(preferences, true, error);
             if (!folder || FileManager::defaultManager().writeAtomically("settings", folder, "a.plist")) return false;
-            const int lock = createFileFor(folder.fd(), ".a.plist.lock", O_RDWR, 0600, folder.newItemsOwner(),
+            const int lock = createFileFor(folder.fd(), ".a.plist.lock", O_RDWR, 0600, folder.newItemsOwner(), error,
                                            [](int fd) { (void)::fchmod(fd, 0640); });
             return lock >= 0 && ::close(lock) == 0;
         }));
@@ -143,9 +143,10 @@ TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
         EXPECT_TRUE(holdsInAChild(c.refusals, false, [&] {
             const int folder = ::open(root.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             const int preferences = ::open((root.pathString() + "/Preferences").c_str(), O_RDONLY | O_DIRECTORY);
-            const bool noFolder = makeFolderFor(folder, "Library", 0700, owner) == EPERM;
-            const bool noFile = createFileFor(preferences, "a.plist", O_WRONLY, 0600, owner) < 0 && errno == EPERM;
-            return noFolder && noFile;
+            const std::error_code folderError = makeFolderFor(folder, "Library", 0700, owner);
+            std::error_code fileError;
+            const bool noFile = createFileFor(preferences, "a.plist", O_WRONLY, 0600, owner, fileError) < 0;
+            return folderError == notGivenError(EPERM) && noFile && fileError == notGivenError(EPERM);
         }));
         EXPECT_EQ(root.listing().size(), 2u);  // the root and its Preferences, as they were
     }
@@ -164,7 +165,7 @@ TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
         const std::vector<Refusal> refusals = safeRename ? std::vector<Refusal>{} : std::vector<Refusal>{kNoSafeRename};
         EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
             const int folder = ::open(root.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            return makeFolderFor(folder, "Library", 0700, ItemOwner{kOwner, kOwnersGroup}) == EEXIST;
+            return makeFolderFor(folder, "Library", 0700, ItemOwner{kOwner, kOwnersGroup}) == std::errc::file_exists;
         }));
         struct stat after{};
         ASSERT_EQ(::stat((root.pathString() + "/Library").c_str(), &after), 0);
@@ -183,8 +184,9 @@ TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
             unnamedFiles ? std::vector<Refusal>{kNoNamedFiles} : std::vector<Refusal>{kNoUnnamedFiles};
         EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
             const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            const int fd =
-                createFileFor(at, ".a.plist.lock", O_RDWR, 0600, std::nullopt, [](int made) { ::fchmod(made, 0640); });
+            std::error_code error;
+            const int fd = createFileFor(at, ".a.plist.lock", O_RDWR, 0600, std::nullopt, error,
+                                         [](int made) { ::fchmod(made, 0640); });
             return fd >= 0 && ::close(fd) == 0;
         }));
         struct stat info{};

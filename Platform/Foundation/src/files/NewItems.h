@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <sys/types.h>
 
@@ -27,15 +28,21 @@ namespace Foundation::detail {
 // on exec), with the permissions `mode` less the umask, given to `owner` when there is one. With
 // `finish`, that is called with the new file's descriptor once it is given, before it has its name
 // (where the file system holds unnamed files), to set what else it must have before others may open
-// it. Returns the descriptor, or -1 with errno set: EEXIST when something has that name, or why the
-// file could not be made or given (then nothing is made).
+// it. Returns the descriptor, or -1 with `error` set: EEXIST when something has that name, why the
+// file could not be made, or `notGivenError` when it could not be given (then nothing is made).
 int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner,
-                  const std::function<void(int)>& finish = {});
+                  std::error_code& error, const std::function<void(int)>& finish = {});
 
 // Makes the folder `name` in the folder open at `parent` (which may be an O_PATH descriptor), with the
 // permissions `mode` less the umask, given to `owner` when there is one. Never replaces anything
-// there. Returns 0, or the errno value: EEXIST when something has that name, or why the folder could
-// not be made or given (then nothing is made).
-int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::optional<ItemOwner>& owner);
+// there. Returns none, or the error: EEXIST when something has that name, why the folder could not
+// be made, or `notGivenError` when it could not be given (then nothing is made).
+[[nodiscard]] std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode,
+                                            const std::optional<ItemOwner>& owner);
+
+// The error of a file or folder that was not made because it could not be given to the data root's
+// owner, for the system's reason `error` (an errno value, which the error compares equal to); its
+// message says so.
+std::error_code notGivenError(int error);
 
 }  // namespace Foundation::detail

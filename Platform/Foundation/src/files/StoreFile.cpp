@@ -70,13 +70,14 @@ LockFileAttributes lockFileAttributesFor(const DataFolder& folder, const std::st
 // (`lockFileAttributesFor`), whole before it has its name, so that no program opens it half made.
 // One of another user's (root writing a user's store) is given to them, and is not made where it
 // cannot be; the running user's own gets the store's group where the user may give it that group.
-// Returns the descriptor, or -1 with errno set (EEXIST when another program created it first).
-int createLockFile(const DataFolder& folder, const std::string& name, const std::string& lockName) {
+// Returns the descriptor, or -1 with `error` set (EEXIST when another program created it first).
+int createLockFile(const DataFolder& folder, const std::string& name, const std::string& lockName,
+                   std::error_code& error) {
     const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
     const bool anotherUsers = wanted.owner != ::geteuid();
     return detail::createFileFor(
         folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, wanted.mode,
-        anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt, [&](int fd) {
+        anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt, error, [&](int fd) {
             if (!anotherUsers && wanted.group != ::getegid()) {
                 // The store's group where it is one of the user's; otherwise the user's, as the
                 // user's writes make it.
@@ -89,27 +90,32 @@ int createLockFile(const DataFolder& folder, const std::string& name, const std:
 
 // Opens the lock file of the store `name` in `folder` without following a symbolic link in its
 // place (a link would make this process create or lock whatever it names) and without waiting on a
-// pipe, creating it when `create` says so; returns -1 with errno set, ENOENT when it does not exist
-// and `create` is false, EINVAL when it is no regular file.
-int openLockFile(const DataFolder& folder, const std::string& name, bool create) {
+// pipe, creating it when `create` says so; returns -1 with `error` set, ENOENT when it does not
+// exist and `create` is false, EINVAL when it is no regular file.
+int openLockFile(const DataFolder& folder, const std::string& name, bool create, std::error_code& error) {
     if (!folder) {
-        errno = EBADF;
+        error = std::make_error_code(std::errc::bad_file_descriptor);
         return -1;
     }
     const std::string lockName = lockFileName(name);
     const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     int fd = ::openat(folder.fd(), lockName.c_str(), flags);
-    for (int attempt = 0; fd < 0 && errno == ENOENT && create && attempt < 4; ++attempt) {
-        fd = createLockFile(folder, name, lockName);
-        if (fd < 0 && errno == EEXIST) fd = ::openat(folder.fd(), lockName.c_str(), flags);
+    if (fd < 0) error = lastError();
+    for (int attempt = 0; fd < 0 && error == std::errc::no_such_file_or_directory && create && attempt < 4; ++attempt) {
+        fd = createLockFile(folder, name, lockName, error);
+        if (fd < 0 && error == std::errc::file_exists) {
+            fd = ::openat(folder.fd(), lockName.c_str(), flags);
+            if (fd < 0) error = lastError();
+        }
     }
     if (fd < 0) return -1;
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        errno = EINVAL;
+        error = std::make_error_code(std::errc::invalid_argument);
         return -1;
     }
+    error.clear();
     // Root's own lock file beside another user's store, as earlier releases left it when run as
     // root: handed to the store's owner, who could not open it otherwise. A lock file is empty and
     // has one name; any other file of root's (a hard link the folder's owner made to it) is no lock
@@ -129,11 +135,8 @@ int openLockFile(const DataFolder& folder, const std::string& name, bool create)
 
 std::optional<StoreFileLock> StoreFileLock::acquire(const DataFolder& folder, const std::string& name,
                                                     Dispatch::Instant deadline, std::error_code& error) {
-    const int fd = openLockFile(folder, name, true);
-    if (fd < 0) {
-        error = lastError();
-        return std::nullopt;
-    }
+    const int fd = openLockFile(folder, name, true, error);
+    if (fd < 0) return std::nullopt;
     error = lockFile(fd, deadline, FileLockExtent::flockAndStoreRecord);
     if (!error) return StoreFileLock(fd);
     ::close(fd);
@@ -141,7 +144,8 @@ std::optional<StoreFileLock> StoreFileLock::acquire(const DataFolder& folder, co
 }
 
 std::optional<StoreFileLock> StoreFileLock::acquireIfFree(const DataFolder& folder, const std::string& name) {
-    const int fd = openLockFile(folder, name, false);
+    std::error_code error;
+    const int fd = openLockFile(folder, name, false, error);
     if (fd < 0) return std::nullopt;
     if (tryLockFile(fd, FileLockExtent::flockAndStoreRecord)) {
         ::close(fd);
