@@ -180,21 +180,14 @@ TEST(WidgetExtensionProgram, TheDemoRootCopiedUnderUmask002ServesTheStreak) {
     EXPECT_EQ(scratch.read("unread.json").find("\"27\""), std::string::npos);
 }
 
-// Root running the programs on a user's data (an administrator, or sudo keeping HOME) leaves
-// nothing of its own there: the settings folder and file, their lock file, the caches' folders and
-// the pictures loaded for the up-next lessons are the user's, with the modes the user's own runs
-// give them; and the user's own programs go on using that root.
-TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
-    constexpr uid_t kOwner = 4242;
-    constexpr gid_t kOwnersGroup = 4343;
-    const TestSupport::TemporaryFolder scratch;
-    TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+// Fills `root` with the demo's root as its owner would have it, the up-next lessons' pictures
+// taken from the demo's copies, and the app group without its settings yet (nor the root a
+// "Library"): what a program run on it has to make.
+void fillAsTheDemosRootBeforeItsSettings(TestSupport::UsersRoot& root) {
     {
         const TestSupport::ScopedUmask mask(022);
         root.copyIn(VURIZ_DEMO_SYSTEM_ROOT);
     }
-    // The up-next lessons' pictures from the demo's copies; the app group without its settings yet.
     const std::string upNext = root.pathString() + "/AppGroups/group.com.vuriz/widget-up-next";
     std::stringstream text;
     text << std::ifstream(upNext).rdbuf();
@@ -206,18 +199,32 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
     std::ofstream(upNext, std::ios::trunc) << lessons;
     std::filesystem::remove_all(root.path() / "AppGroups/group.com.vuriz/Library/Preferences");
-    ASSERT_FALSE(std::filesystem::exists(root.path() / "Library"));
     root.giveAllToTheOwner();
+}
+
+const std::vector<std::string> kUpNextRequest = {
+    "timeline", "--kind", "courseUpNext", "--family", "systemMedium", "--now", "2026-12-14T18:30:00+09:00"};
+
+// Root running the programs on a user's data (an administrator, or sudo keeping HOME) leaves
+// nothing of its own there: the settings folder and file, their lock file, the caches' folders and
+// the pictures loaded for the up-next lessons are the user's, with the modes the user's own runs
+// give them; and the user's own programs go on using that root.
+TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    const TestSupport::TemporaryFolder scratch;
+    TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+    fillAsTheDemosRootBeforeItsSettings(root);
+    ASSERT_FALSE(std::filesystem::exists(root.path() / "Library"));
     const auto before = root.listing();
 
     const std::vector<std::string> home = {"HOME=/root"};
     const ProgramRun exited = runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json",
                                          root.pathString(), std::nullopt, home);
     ASSERT_EQ(exited.exitStatus, 0) << exited.err;
-    const std::vector<std::string> upNextRequest = {
-        "timeline", "--kind", "courseUpNext", "--family", "systemMedium", "--now", "2026-12-14T18:30:00+09:00"};
     const ProgramRun served =
-        runProgram(upNextRequest, scratch.pathString() + "/up-next.json", root.pathString(), std::nullopt, home);
+        runProgram(kUpNextRequest, scratch.pathString() + "/up-next.json", root.pathString(), std::nullopt, home);
     ASSERT_EQ(served.exitStatus, 0) << served.err;
 
     EXPECT_EQ(root.notTheOwners(), std::vector<std::string>{});
@@ -240,9 +247,45 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
     const std::vector<std::string> asTheOwner = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOwner),
                                                  "--regid=" + std::to_string(kOwnersGroup), "--clear-groups"};
-    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, upNextRequest}) {
+    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, kUpNextRequest}) {
         const ProgramRun run = runProgram(request, "/dev/null", root.pathString(), std::nullopt, home, asTheOwner);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
+    }
+}
+
+// Root that may not give files away (a container without CAP_CHOWN, a file system that refuses
+// root's changes of owner) makes nothing in a user's root: the intent says why its change was not
+// stored, the up-next widget is drawn without keeping its pictures, and the root is as it was.
+TEST(WidgetExtensionProgram, RootThatCannotGiveFilesAwayLeavesAUsersRootAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    const TestSupport::TemporaryFolder scratch;
+    TestSupport::UsersRoot root(4242, 4343);
+    fillAsTheDemosRootBeforeItsSettings(root);
+    const auto before = root.listing();
+
+    const std::vector<std::string> home = {"HOME=/root"};
+    const std::vector<std::string> withoutGiving = {"/usr/bin/setpriv", "--bounding-set=-chown", "--inh-caps=-chown"};
+    const ProgramRun exited = runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json",
+                                         root.pathString(), std::nullopt, home, withoutGiving);
+    if (exited.err.starts_with("setpriv:")) GTEST_SKIP() << "root here may not give up CAP_CHOWN: " << exited.err;
+    EXPECT_EQ(exited.exitStatus, 1);
+    EXPECT_NE(exited.err.find(": it could not be given to the owner of the data root (Operation not permitted), so "
+                              "it was not made"),
+              std::string::npos)
+        << exited.err;
+    const ProgramRun served = runProgram(kUpNextRequest, scratch.pathString() + "/up-next.json", root.pathString(),
+                                         std::nullopt, home, withoutGiving);
+    EXPECT_EQ(served.exitStatus, 0) << served.err;
+
+    std::vector<std::string> made;
+    for (const auto& [relative, item] : root.madeSince(before)) made.push_back(relative);
+    EXPECT_EQ(made, std::vector<std::string>{});
+    const auto after = root.listing();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [relative, item] : after) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(item.owner, before.at(relative).owner);
+        EXPECT_EQ(item.mode, before.at(relative).mode);
     }
 }
 
