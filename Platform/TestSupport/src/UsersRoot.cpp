@@ -68,4 +68,23 @@ bool othersCanRun(const std::filesystem::path& path) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+bool hasSetpriv() { return ::access(kSetpriv, X_OK) == 0; }
+
+}  // namespace
+
+std::optional<std::vector<std::string>> asUser(uid_t owner, gid_t group) {
+    if (!hasSetpriv()) return std::nullopt;
+    return std::vector<std::string>{kSetpriv, "--reuid=" + std::to_string(owner), "--regid=" + std::to_string(group),
+                                    "--clear-groups"};
+}
+
+std::optional<std::vector<std::string>> asRootThatCannotGiveFilesAway() {
+    if (!hasSetpriv()) return std::nullopt;
+    return std::vector<std::string>{kSetpriv, "--bounding-set=-chown", "--inh-caps=-chown"};
+}
+
 }  // namespace TestSupport

@@ -348,11 +348,11 @@ TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     if (!TestSupport::othersCanRun(VURIZ_NOTIFICATION_EXTENSION_PROGRAM)) {
         GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
     }
+    const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
+    if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the program as the root's owner";
     ASSERT_GT(endSavedBackOffs(root), 0u);
     ASSERT_EQ(::chmod(scratch.pathString().c_str(), 0755), 0);  // the push, for the user to read
-    const auto sent = runProgram({push}, services.environment(), root, "/dev/null", std::nullopt,
-                                 {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOwner),
-                                  "--regid=" + std::to_string(kOwnersGroup), "--clear-groups"});
+    const auto sent = runProgram({push}, services.environment(), root, "/dev/null", std::nullopt, *asTheOwner);
     EXPECT_EQ(sent.exitStatus, 0) << sent.err;
     std::size_t events = 0;
     for (const auto& body : services.batches()) {

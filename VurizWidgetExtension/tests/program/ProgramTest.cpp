@@ -245,10 +245,10 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     if (!TestSupport::othersCanRun(VURIZ_WIDGET_EXTENSION_PROGRAM)) {
         GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
     }
-    const std::vector<std::string> asTheOwner = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOwner),
-                                                 "--regid=" + std::to_string(kOwnersGroup), "--clear-groups"};
+    const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
+    if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the programs as the root's owner";
     for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, kUpNextRequest}) {
-        const ProgramRun run = runProgram(request, "/dev/null", root.pathString(), std::nullopt, home, asTheOwner);
+        const ProgramRun run = runProgram(request, "/dev/null", root.pathString(), std::nullopt, home, *asTheOwner);
         EXPECT_EQ(run.exitStatus, 0) << run.err;
     }
 }
@@ -264,9 +264,10 @@ TEST(WidgetExtensionProgram, RootThatCannotGiveFilesAwayLeavesAUsersRootAsItWas)
     const auto before = root.listing();
 
     const std::vector<std::string> home = {"HOME=/root"};
-    const std::vector<std::string> withoutGiving = {"/usr/bin/setpriv", "--bounding-set=-chown", "--inh-caps=-chown"};
+    const auto withoutGiving = TestSupport::asRootThatCannotGiveFilesAway();
+    if (!withoutGiving) GTEST_SKIP() << "no setpriv to run the programs without CAP_CHOWN";
     const ProgramRun exited = runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json",
-                                         root.pathString(), std::nullopt, home, withoutGiving);
+                                         root.pathString(), std::nullopt, home, *withoutGiving);
     if (exited.err.starts_with("setpriv:")) GTEST_SKIP() << "root here may not give up CAP_CHOWN: " << exited.err;
     EXPECT_EQ(exited.exitStatus, 1);
     EXPECT_NE(exited.err.find(": it could not be given to the owner of the data root (Operation not permitted), so "
@@ -274,7 +275,7 @@ TEST(WidgetExtensionProgram, RootThatCannotGiveFilesAwayLeavesAUsersRootAsItWas)
               std::string::npos)
         << exited.err;
     const ProgramRun served = runProgram(kUpNextRequest, scratch.pathString() + "/up-next.json", root.pathString(),
-                                         std::nullopt, home, withoutGiving);
+                                         std::nullopt, home, *withoutGiving);
     EXPECT_EQ(served.exitStatus, 0) << served.err;
 
     std::vector<std::string> made;

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,13 @@ private:
 // others, and the file executable by them (a checkout under a private home is not). A test that runs
 // a program as the root's owner skips that part otherwise.
 bool othersCanRun(const std::filesystem::path& path);
+
+// Returns the words that run the rest of a command as user `owner` of group `group`, without other
+// groups (util-linux's setpriv), or none where the system has no setpriv: a test skips that part.
+std::optional<std::vector<std::string>> asUser(uid_t owner, gid_t group);
+// Returns the words that run the rest of a command as root that may not give files away (without
+// CAP_CHOWN), or none where the system has no setpriv. Where root may not drop it, setpriv fails
+// with a message that starts "setpriv:".
+std::optional<std::vector<std::string>> asRootThatCannotGiveFilesAway();
 
 }  // namespace TestSupport
