@@ -492,8 +492,9 @@ TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
         std::error_code error;
         const DataFolder folder = files.openDataFolder(preferences, true, error);
         return !folder && error == std::errc::operation_not_permitted &&
-               error.message() == "it could not be given to the owner of the data root (Operation not permitted), so "
-                                  "it was not made";
+               error.message() ==
+                   "it could not be given to the owner of the data root (Operation not permitted), so "
+                   "it was not made";
     }));
     EXPECT_TRUE(std::filesystem::is_empty(root.path()));
 
