@@ -136,6 +136,15 @@ TEST(SvgDocument, AStyleSheetLosesOnlyTheRulesAndDeclarationsThatReferOutside) {
          "@namespace svg url(http://www.w3.org/2000/svg);svg|rect{fill:red}"},
         {"an empty url", "fill:url();stroke:red", "stroke:red"},
         {"an unclosed rule", ".a{fill:url(x.svg#g)", ".a{"},
+        // Inside an unquoted url( a quote or comment mark opens nothing, so what follows is read as
+        // the reader reads it: here a declaration, not a string.
+        {"a comment mark inside an unquoted url", "fill:url(#a/*); x:\"*/ ); \"; fill:url(x.svg#q); \"; y:z",
+         "fill:url(#a/*); x:\"*/ ); \"; \"; y:z"},
+        {"a quote inside an unquoted url", "fill:url(#a'); stroke:url(x.svg#q); x:'", "fill:url(#a'); x:'"},
+        // After # or @, or as a number's unit, url( is no call, and what follows is read as such.
+        {"names that are no calls", "a:#url(x) 1url(y) @url(z);fill:red", "a:#url(x) 1url(y) @url(z);fill:red"},
+        {"a string after a hash named url", "a:#url(#a\"); b:c; \"; d:url(x.svg#q); e:\"", ""},
+        {"an image set", "background:image-set(\"x.png\" 1x, url(#p) 2x);fill:red", "fill:red"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,22 +40,155 @@ std::string_view trimmed(std::string_view value) {
     return value;
 }
 
-// CSS as a style sheet's reader tokenizes it (CSS Syntax 3): comments, strings, escapes, names.
+// CSS split into tokens as a style sheet's reader splits it (CSS Syntax 3), as far as finding
+// references needs. Every reading here walks the same tokens, so a rule or declaration is cut where
+// the reader cuts it: a url( that is no token (after # or @, or a number's unit) calls nothing, and
+// the quotes and comment marks inside an unquoted url(…) open nothing.
 class CssText {
 public:
+    enum class Kind { comment, string, url, function, atKeyword, other };
+    struct Token {
+        Kind kind = Kind::other;
+        std::size_t end = 0;  // the position after it
+        std::string value;    // a string's, a url's or a name's text, escapes resolved
+    };
+
     explicit CssText(std::string_view css) : css_(css) {}
 
     std::size_t size() const { return css_.size(); }
     char at(std::size_t i) const { return i < css_.size() ? css_[i] : '\0'; }
 
-    bool startsComment(std::size_t i) const { return at(i) == '/' && at(i + 1) == '*'; }
-    // The position after the comment that starts at `i` (the end of the text when it is not closed).
-    std::size_t afterComment(std::size_t i) const {
-        const std::size_t close = css_.find("*/", i + 2);
-        return close == std::string_view::npos ? css_.size() : close + 2;
+    // The token that starts at `i` (before the end of the text).
+    Token token(std::size_t i) const {
+        Token t;
+        const char c = css_[i];
+        if (c == '/' && at(i + 1) == '*') {
+            const std::size_t close = css_.find("*/", i + 2);
+            t.kind = Kind::comment;
+            t.end = close == std::string_view::npos ? css_.size() : close + 2;
+        } else if (c == '"' || c == '\'') {
+            t.kind = Kind::string;
+            t.end = afterString(i, &t.value);
+        } else if (c == '#' && (isNameChar(at(i + 1)) || startsEscape(i + 1))) {
+            t.end = readName(i + 1, &t.value);  // a hash: what follows is no call
+        } else if (c == '@' && startsName(i + 1)) {
+            t.kind = Kind::atKeyword;
+            t.end = readName(i + 1, &t.value);
+        } else if (startsNumber(i)) {
+            t.end = afterNumber(i);
+        } else if (startsName(i)) {
+            t.end = readName(i, &t.value);
+            if (at(t.end) == '(') {
+                ++t.end;
+                std::size_t j = t.end;
+                while (isSpace(at(j))) ++j;
+                if (equalsIgnoringCase(t.value, "url") && at(j) != '"' && at(j) != '\'') {
+                    t.kind = Kind::url;
+                    t.value.clear();
+                    t.end = afterUrl(j, &t.value);
+                } else {
+                    t.kind = Kind::function;
+                }
+            }
+        } else {
+            t.end = i + 1;
+        }
+        return t;
     }
 
-    bool startsEscape(std::size_t i) const { return at(i) == '\\' && at(i + 1) != '\n' && at(i + 1) != '\r'; }
+    // Returns whether the text in [from, to) names something outside the document: a url(…), or a
+    // string given to url(), src(), image() or image-set().
+    bool callsOutside(std::size_t from, std::size_t to) const {
+        std::vector<bool> naming;  // for each bracket open: whether the strings in it are references
+        for (std::size_t i = from; i < to;) {
+            const Token t = token(i);
+            switch (t.kind) {
+                case Kind::url:
+                    if (namesOutside(t.value)) return true;
+                    break;
+                case Kind::string:
+                    if (!naming.empty() && naming.back() && namesOutside(t.value)) return true;
+                    break;
+                case Kind::function:
+                    naming.push_back(equalsIgnoringCase(t.value, "url") || equalsIgnoringCase(t.value, "src") ||
+                                     equalsIgnoringCase(t.value, "image") || equalsIgnoringCase(t.value, "image-set") ||
+                                     equalsIgnoringCase(t.value, "-webkit-image-set"));
+                    break;
+                case Kind::other:
+                    if (css_[i] == '(' || css_[i] == '[' || css_[i] == '{') naming.push_back(false);
+                    if ((css_[i] == ')' || css_[i] == ']' || css_[i] == '}') && !naming.empty()) naming.pop_back();
+                    break;
+                default:
+                    break;
+            }
+            i = t.end;
+        }
+        return false;
+    }
+
+    // Appends the items (rules, at-rules or declarations) of [from, to) to `out`, each one that
+    // refers outside the document left out. An item ends at a semicolon or a block outside brackets.
+    void keepItems(std::size_t from, std::size_t to, int depth, std::string& out) const {
+        std::size_t start = from;
+        int brackets = 0;  // ( [ and functions open in the item
+        const auto endItem = [&](std::size_t end, std::size_t open, std::size_t close) {
+            // [start, end) is the item; with a block, its braces are at `open` and `close`.
+            const std::size_t prelude = open == std::string_view::npos ? end : open;
+            const bool imports = isAtRule(start, prelude, "import");
+            const bool outside = !isAtRule(start, prelude, "namespace") && callsOutside(start, prelude);
+            if (!imports && !outside && (open == std::string_view::npos || depth < kDeepestCssBlock)) {
+                if (open == std::string_view::npos) {
+                    out.append(css_.substr(start, end - start));
+                } else {
+                    out.append(css_.substr(start, open + 1 - start));
+                    keepItems(open + 1, close, depth + 1, out);
+                    out.append(css_.substr(close, end - close));
+                }
+            }
+            start = end;
+            brackets = 0;
+        };
+        for (std::size_t i = from; i < to;) {
+            const Token t = token(i);
+            const char c = css_[i];
+            if (t.kind == Kind::function || (t.kind == Kind::other && (c == '(' || c == '['))) {
+                ++brackets;
+            } else if (t.kind == Kind::other && (c == ')' || c == ']')) {
+                brackets = std::max(brackets - 1, 0);
+            } else if (t.kind == Kind::other && c == '{' && brackets == 0) {
+                const std::size_t close = std::min(blockEnd(i), to);
+                const std::size_t end = std::min(close + 1, to);
+                endItem(end, i, close);
+                i = end;
+                continue;
+            } else if (t.kind == Kind::other && c == ';' && brackets == 0) {
+                endItem(i + 1, std::string_view::npos, std::string_view::npos);
+            }
+            i = std::min(t.end, to);
+        }
+        if (start < to) endItem(to, std::string_view::npos, std::string_view::npos);
+    }
+
+private:
+    static bool isNameStart(char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return std::isalpha(u) || c == '_' || u >= 0x80;
+    }
+    static bool isNameChar(char c) { return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-'; }
+    static bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+    bool startsEscape(std::size_t i) const {
+        return at(i) == '\\' && at(i + 1) != '\n' && at(i + 1) != '\r' && at(i + 1) != '\f';
+    }
+    bool startsName(std::size_t i) const {
+        if (at(i) == '-') return isNameStart(at(i + 1)) || at(i + 1) == '-' || startsEscape(i + 1);
+        return isNameStart(at(i)) || startsEscape(i);
+    }
+    bool startsNumber(std::size_t i) const {
+        if (at(i) == '+' || at(i) == '-') ++i;
+        return isDigit(at(i)) || (at(i) == '.' && isDigit(at(i + 1)));
+    }
+
     // Reads the escape at `i`: appends what it stands for to `out` (an ASCII character as itself,
     // anything else as a character no name or reference we look for holds) and returns the position
     // after it.
@@ -99,16 +232,6 @@ public:
         return i;
     }
 
-    static bool isNameStart(char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return std::isalpha(u) || c == '_' || u >= 0x80;
-    }
-    static bool isNameChar(char c) { return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-'; }
-
-    bool startsName(std::size_t i) const {
-        if (at(i) == '-') return isNameStart(at(i + 1)) || at(i + 1) == '-' || startsEscape(i + 1);
-        return isNameStart(at(i)) || startsEscape(i);
-    }
     // Reads the name at `i`, its escapes resolved, into `out`; returns the position after it.
     std::size_t readName(std::size_t i, std::string* out) const {
         while (i < css_.size()) {
@@ -123,11 +246,30 @@ public:
         return i;
     }
 
-    // Reads the argument of url() or src() from `i` (after the parenthesis) into `out`: a string, or
-    // the unquoted text up to the closing parenthesis, escapes resolved; returns the position after it.
-    std::size_t readCallArgument(std::size_t i, std::string* out) const {
-        while (i < css_.size() && isSpace(css_[i])) ++i;
-        if (at(i) == '"' || at(i) == '\'') return afterString(i, out);
+    // The position after the number at `i`, with its unit (a name) or percent sign.
+    std::size_t afterNumber(std::size_t i) const {
+        if (at(i) == '+' || at(i) == '-') ++i;
+        while (isDigit(at(i))) ++i;
+        if (at(i) == '.' && isDigit(at(i + 1))) {
+            ++i;
+            while (isDigit(at(i))) ++i;
+        }
+        if ((at(i) == 'e' || at(i) == 'E') &&
+            (isDigit(at(i + 1)) || ((at(i + 1) == '+' || at(i + 1) == '-') && isDigit(at(i + 2))))) {
+            i += 2;
+            while (isDigit(at(i))) ++i;
+        }
+        if (startsName(i)) {
+            std::string unit;
+            return readName(i, &unit);
+        }
+        return at(i) == '%' ? i + 1 : i;
+    }
+
+    // Reads the unquoted argument of url( from `i` into `out`, escapes resolved: everything up to the
+    // closing parenthesis, which a quote, a parenthesis or a comment mark inside does not change (the
+    // reader then takes it as a bad url, to the same parenthesis); returns the position after it.
+    std::size_t afterUrl(std::size_t i, std::string* out) const {
         while (i < css_.size() && css_[i] != ')') {
             if (css_[i] == '\\') {
                 i = readEscape(i, out);
@@ -135,44 +277,25 @@ public:
                 *out += css_[i++];
             }
         }
-        return i;
-    }
-
-    // Returns whether the text in [from, to) calls url() or src() on something outside the document.
-    // Read generously: a name that a number runs into counts as one of its own.
-    bool callsOutside(std::size_t from, std::size_t to) const {
-        for (std::size_t i = from; i < to;) {
-            if (startsComment(i)) {
-                i = afterComment(i);
-            } else if (at(i) == '"' || at(i) == '\'') {
-                i = afterString(i, nullptr);
-            } else if (startsName(i)) {
-                std::string name;
-                i = readName(i, &name);
-                if (at(i) != '(') continue;
-                ++i;
-                if (!equalsIgnoringCase(name, "url") && !equalsIgnoringCase(name, "src")) continue;
-                std::string argument;
-                i = readCallArgument(i, &argument);
-                if (namesOutside(argument)) return true;
-            } else if (at(i) == '\\') {
-                i = readEscape(i, nullptr);
-            } else {
-                ++i;
-            }
-        }
-        return false;
+        return std::min(i + 1, css_.size());
     }
 
     // Returns whether the text in [from, to), its leading space and comments left out, is an
     // at-rule of the name.
     bool isAtRule(std::size_t from, std::size_t to, std::string_view rule) const {
-        std::size_t i = from;
-        while (i < to && (isSpace(css_[i]) || startsComment(i))) i = isSpace(css_[i]) ? i + 1 : afterComment(i);
-        if (at(i) != '@' || !startsName(i + 1)) return false;
-        std::string name;
-        readName(i + 1, &name);
-        return equalsIgnoringCase(name, rule);
+        for (std::size_t i = from; i < to;) {
+            if (isSpace(css_[i])) {
+                ++i;
+                continue;
+            }
+            const Token t = token(i);
+            if (t.kind == Kind::comment) {
+                i = t.end;
+                continue;
+            }
+            return t.kind == Kind::atKeyword && equalsIgnoringCase(t.value, rule);
+        }
+        return false;
     }
 
     // The position of the closing brace of the block whose opening brace is at `i` (the end of the
@@ -180,78 +303,14 @@ public:
     std::size_t blockEnd(std::size_t i) const {
         int depth = 0;
         while (i < css_.size()) {
-            const char c = css_[i];
-            if (startsComment(i)) {
-                i = afterComment(i);
-                continue;
-            }
-            if (c == '"' || c == '\'') {
-                i = afterString(i, nullptr);
-                continue;
-            }
-            if (c == '\\') {
-                i = readEscape(i, nullptr);
-                continue;
-            }
-            if (c == '{') ++depth;
-            if (c == '}' && --depth == 0) return i;
-            ++i;
+            const Token t = token(i);
+            if (t.kind == Kind::other && css_[i] == '{') ++depth;
+            if (t.kind == Kind::other && css_[i] == '}' && --depth == 0) return i;
+            i = t.end;
         }
         return css_.size();
     }
 
-    // Appends the items (rules, at-rules or declarations) of [from, to) to `out`, each one that
-    // refers outside the document left out.
-    void keepItems(std::size_t from, std::size_t to, int depth, std::string& out) const {
-        std::size_t start = from;
-        int brackets = 0;  // ( and [ open in the item
-        std::size_t i = from;
-        const auto endItem = [&](std::size_t end, std::size_t open, std::size_t close) {
-            // [start, end) is the item; with a block, its braces are at `open` and `close`.
-            const std::size_t prelude = open == std::string_view::npos ? end : open;
-            const bool imports = isAtRule(start, prelude, "import");
-            const bool outside = !isAtRule(start, prelude, "namespace") && callsOutside(start, prelude);
-            if (!imports && !outside && (open == std::string_view::npos || depth < kDeepestCssBlock)) {
-                if (open == std::string_view::npos) {
-                    out.append(css_.substr(start, end - start));
-                } else {
-                    out.append(css_.substr(start, open + 1 - start));
-                    keepItems(open + 1, close, depth + 1, out);
-                    out.append(css_.substr(close, end - close));
-                }
-            }
-            start = end;
-        };
-        while (i < to) {
-            const char c = css_[i];
-            if (startsComment(i)) {
-                i = std::min(afterComment(i), to);
-            } else if (c == '"' || c == '\'') {
-                i = std::min(afterString(i, nullptr), to);
-            } else if (c == '\\') {
-                i = std::min(readEscape(i, nullptr), to);
-            } else if (c == '(' || c == '[') {
-                ++brackets;
-                ++i;
-            } else if (c == ')' || c == ']') {
-                brackets = std::max(brackets - 1, 0);
-                ++i;
-            } else if (c == '{' && brackets == 0) {
-                const std::size_t close = std::min(blockEnd(i), to);
-                const std::size_t end = std::min(close + 1, to);
-                endItem(end, i, close);
-                i = end;
-            } else if (c == ';' && brackets == 0) {
-                endItem(i + 1, std::string_view::npos, std::string_view::npos);
-                ++i;
-            } else {
-                ++i;
-            }
-        }
-        if (start < to) endItem(to, std::string_view::npos, std::string_view::npos);
-    }
-
-private:
     std::string_view css_;
 };
 

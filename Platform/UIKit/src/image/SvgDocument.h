@@ -28,18 +28,19 @@ inline constexpr std::size_t kMostSvgBytes = 8 * 1024 * 1024;
 std::optional<std::vector<std::uint8_t>> withoutOutsideReferences(std::span<const std::uint8_t> data);
 
 // Returns CSS text (a style sheet, or the declarations of a style attribute) without the @import
-// rules, and without each rule or declaration whose own text calls url() (or src()) on anything but
-// an element of the document or data of its own; rules inside a block (@media) are weighed one by
-// one. Comments, strings and escapes are read as CSS reads them.
+// rules, and without each rule or declaration whose own text names anything but an element of the
+// document or data of its own (see `callsOutside`); rules inside a block (@media) are weighed one by
+// one. The text is split into tokens as CSS splits it (comments, strings, escapes, url(…), names),
+// so a rule or declaration ends where the reader ends it.
 std::string cssWithoutOutsideReferences(std::string_view css);
 
 // Returns whether a reference (an href, or the argument of url()) names something outside the
 // document: anything but "#id" or a data: URI.
 bool namesOutside(std::string_view reference);
 
-// Returns whether CSS text (an attribute's value) calls url() or src() on something outside the
-// document, read as a style sheet's reader reads it (and generously: a name a number runs into
-// counts as one of its own).
+// Returns whether CSS text (an attribute's value) names something outside the document, read as a
+// style sheet's reader reads it: a url(…), or a string given to url(), src(), image() or
+// image-set().
 bool callsOutside(std::string_view css);
 
 }  // namespace UIKit::image
