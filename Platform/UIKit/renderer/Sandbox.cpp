@@ -1,25 +1,29 @@
 #include "Sandbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <linux/landlock.h>
 #include <malloc.h>
 #include <pango/pangocairo.h>
-#include <linux/landlock.h>
+#include <sched.h>
 #include <seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
+#include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <sched.h>
-#include <sys/mman.h>
+#include <ctime>
+#include <optional>
 
 namespace VectorRenderer {
 namespace {
@@ -50,11 +54,41 @@ struct PathBeneath {
     std::int32_t parentFd;
 } __attribute__((packed));
 
-// Allows reading beneath the folders and nothing else of the file system; false where the kernel
-// has no Landlock (the seccomp filter still refuses writing and sockets there).
-bool restrictFileSystem(const std::vector<std::string>& readableFolders) {
+// The threads of the process; none when they cannot be told.
+std::optional<int> threadCount() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return std::nullopt;
+    int count = 0;
+    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.' ? 1 : 0;
+    closedir(tasks);
+    return count;
+}
+
+// Waits for the threads the set-up started to end (pango loads fontconfig on one of its own):
+// Landlock restricts the thread that asks for it and the threads it starts later, not the others.
+// False when another thread is still there after `within`, or the threads cannot be told.
+bool aloneInTheProcess(std::chrono::milliseconds within) {
+    const auto until = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        const auto threads = threadCount();
+        if (!threads) return false;
+        if (*threads == 1) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        const timespec millisecond{0, 1'000'000};
+        nanosleep(&millisecond, nullptr);
+    }
+}
+
+enum class FileSystemRestriction { restricted, unavailable, failed };
+
+// Allows reading beneath the folders and nothing else of the file system; unavailable where the
+// kernel has no Landlock (the seccomp filter still refuses writing and sockets there), failed where
+// it has but the process could not be restricted.
+FileSystemRestriction restrictFileSystem(const std::vector<std::string>& readableFolders,
+                                         std::chrono::milliseconds threadsEndWithin) {
     const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1) return false;
+    if (abi < 1) return FileSystemRestriction::unavailable;
+    if (!aloneInTheProcess(threadsEndWithin)) return FileSystemRestriction::failed;
     RulesetAttributes attributes;
     attributes.handledAccessFs = kFsRightsV1;
     std::size_t size = sizeof attributes.handledAccessFs;
@@ -70,7 +104,7 @@ bool restrictFileSystem(const std::vector<std::string>& readableFolders) {
         size = sizeof attributes;
     }
     const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, size, 0));
-    if (ruleset < 0) return false;
+    if (ruleset < 0) return FileSystemRestriction::failed;
     for (const std::string& folder : readableFolders) {
         const int fd = open(folder.c_str(), O_PATH | O_CLOEXEC | O_DIRECTORY);
         if (fd < 0) continue;
@@ -80,7 +114,7 @@ bool restrictFileSystem(const std::vector<std::string>& readableFolders) {
     }
     const bool restricted = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
     close(ruleset);
-    return restricted;
+    return restricted ? FileSystemRestriction::restricted : FileSystemRestriction::failed;
 }
 
 // A condition on a system call's argument (libseccomp's own macros are C compound literals).
@@ -93,7 +127,9 @@ scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t a, 
 bool installFilter() {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(ENOSYS));
     if (!filter) return false;
-    bool ok = seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0;
+    // A system call of another architecture (i386's through int 0x80, x32's) ends the process.
+    bool ok = seccomp_attr_set(filter, SCMP_FLTATR_CTL_TSYNC, 1) == 0 &&
+              seccomp_attr_set(filter, SCMP_FLTATR_ACT_BADARCH, SCMP_ACT_KILL_PROCESS) == 0;
     const auto allow = [&](int call) { ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0; };
     for (const int call : {SCMP_SYS(read),
                            SCMP_SYS(readv),
@@ -101,6 +137,7 @@ bool installFilter() {
                            SCMP_SYS(write),
                            SCMP_SYS(writev),
                            SCMP_SYS(close),
+                           SCMP_SYS(restart_syscall),
                            SCMP_SYS(fstat),
                            SCMP_SYS(newfstatat),
                            SCMP_SYS(stat),
@@ -111,7 +148,6 @@ bool installFilter() {
                            SCMP_SYS(access),
                            SCMP_SYS(faccessat),
                            SCMP_SYS(faccessat2),
-                           SCMP_SYS(fcntl),
                            SCMP_SYS(munmap),
                            SCMP_SYS(mremap),
                            SCMP_SYS(brk),
@@ -157,10 +193,17 @@ bool installFilter() {
                                 argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
                                 argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
-    // Threads, not processes; clone3's flags lie in memory the filter cannot read, so it is
-    // refused as unknown and the C library falls back to clone.
+    // Descriptors' flags and copies, but no owner: a descriptor's owner is sent signals.
+    for (const int command : {F_GETFD, F_SETFD, F_GETFL, F_SETFL, F_DUPFD, F_DUPFD_CLOEXEC}) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1,
+                                    argument(1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(command))) == 0;
+    }
+    // Threads, not processes, in the process's own namespaces; clone3's flags lie in memory the
+    // filter cannot read, so it is refused as unknown and the C library falls back to clone.
+    const scmp_datum_t namespaces =
+        CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS | CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNET;
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
-                                argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)) == 0;
+                                argument(0, SCMP_CMP_MASKED_EQ, CLONE_THREAD | namespaces, CLONE_THREAD)) == 0;
     // Signals to itself only (abort), threads naming themselves.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
                                 argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(getpid()))) == 0;
@@ -215,8 +258,8 @@ std::vector<std::string> setUp() {
     return folders;
 }
 
-bool enterSandbox(const std::vector<std::string>& readableFolders) {
-    restrictFileSystem(readableFolders);
+bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin) {
+    if (restrictFileSystem(readableFolders, threadsEndWithin) == FileSystemRestriction::failed) return false;
     if (installFilter()) return true;
     // A kernel without seccomp: the limits and Landlock are what there is.
     return prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0 && errno == EINVAL;

@@ -2,6 +2,7 @@
 // fontconfig's caches, its standard input and output, and memory; nothing else of the system.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ std::vector<std::string> setUp();
 // Takes the process's rights away for good: where the kernel has Landlock, reading is allowed only
 // beneath `readableFolders` and nothing may be written anywhere, nor a TCP port reached; a seccomp
 // filter then refuses opening a file for writing, making a socket, starting a program or a process
-// (threads are allowed), mapping new code, signalling another process and every system call not
-// listed. False when the filter could not be installed on a kernel that has seccomp (the caller
-// must then not go on).
-bool enterSandbox(const std::vector<std::string>& readableFolders);
+// (threads are allowed, in the process's own namespaces), mapping new code, signalling another
+// process (nor giving a descriptor an owner to signal) and every system call not listed, and ends
+// the process at a system call of another architecture. False when the filter could not be
+// installed on a kernel that has seccomp, or Landlock could not restrict the process on a kernel
+// that has it, which needs the threads the set-up started to have ended within `threadsEndWithin`:
+// the caller must then not go on.
+bool enterSandbox(const std::vector<std::string>& readableFolders,
+                  std::chrono::milliseconds threadsEndWithin = std::chrono::seconds(1));
 
 }  // namespace VectorRenderer

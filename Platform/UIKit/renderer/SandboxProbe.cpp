@@ -2,6 +2,11 @@
 // (Sandbox.h), then tries what the renderer must be able to do and what it must not, printing one
 // line for each: "<what>: allowed" or "<what>: refused". Before that it prints its limits.
 //   VurizVectorRendererSandboxProbe FOLDER   (FOLDER holds a file "outside.txt")
+// With a second argument it tries one thing more, and prints only its line:
+//   --foreign-call     makes a system call of another architecture once its rights are gone (on
+//                      x86-64: i386's getpid through int 0x80), which must end it by SIGSYS
+//   --thread-left      takes its rights away while a thread it started is still there, which must
+//                      fail where the kernel has Landlock (the thread would keep every right)
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <linux/landlock.h>
@@ -14,8 +19,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <sched.h>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "Sandbox.h"
@@ -45,9 +55,34 @@ std::string firstFontFile() {
 
 }  // namespace
 
+// Whether the process status read from `status` says a seccomp filter holds the process.
+bool seccompFilterOf(int status) {
+    char text[4096];
+    const ssize_t length = status < 0 ? -1 : pread(status, text, sizeof text - 1, 0);
+    if (length <= 0) return false;
+    text[length] = '\0';
+    return std::strstr(text, "\nSeccomp:\t2\n") != nullptr;
+}
+
+// Takes the rights away while a thread started before waits on a pipe; the thread then ends.
+int withAThreadLeft() {
+    int ends[2];
+    if (pipe(ends) != 0) return 65;
+    std::thread waiting([&] {
+        char byte;
+        (void)!read(ends[0], &byte, 1);
+    });
+    const bool entered = VectorRenderer::enterSandbox(VectorRenderer::setUp(), std::chrono::milliseconds(0));
+    report("take the rights away with a thread left", entered);
+    (void)!write(ends[1], "x", 1);
+    waiting.join();
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) return 64;
+    if (argc != 2 && argc != 3) return 64;
     const std::string folder = argv[1];
+    const std::string_view also = argc == 3 ? argv[2] : "";
     if (!VectorRenderer::limitProcess(256LL * 1024 * 1024, 2)) return 65;
     printLimit("address space", RLIMIT_AS);
     printLimit("CPU seconds", RLIMIT_CPU);
@@ -59,7 +94,20 @@ int main(int argc, char** argv) {
                 syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1 ? "yes" : "no");
     const std::string font = firstFontFile();
     const pid_t parent = getppid();
+    if (also == "--thread-left") return withAThreadLeft();
+    // Read once the rights are gone: the file is made as it is read.
+    const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     if (font.empty() || !VectorRenderer::enterSandbox(VectorRenderer::setUp())) return 65;
+    std::printf("seccomp: %s\n", seccompFilterOf(status) ? "yes" : "no");
+    std::fflush(stdout);
+    if (also == "--foreign-call") {
+#if defined(__x86_64__)
+        long result = 20;  // i386's getpid
+        asm volatile("int $0x80" : "+a"(result) : : "memory");
+        report("a system call of another architecture", true);
+#endif
+        return 0;
+    }
 
     report("read a font", open(font.c_str(), O_RDONLY | O_CLOEXEC) >= 0);
     report("read a file elsewhere", open((folder + "/outside.txt").c_str(), O_RDONLY | O_CLOEXEC) >= 0);
@@ -69,6 +117,11 @@ int main(int argc, char** argv) {
     report("map new code",
            mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED);
     report("signal another process", kill(parent, 0) == 0);
+    report("give a descriptor an owner to signal", fcntl(STDOUT_FILENO, F_SETOWN, parent) == 0);
+    // Flags the kernel itself refuses (a thread needs CLONE_SIGHAND): only whether the filter lets
+    // them through is told, by its ENOSYS, and nothing is started either way.
+    const bool cloned = syscall(SYS_clone, CLONE_THREAD | CLONE_NEWNET, nullptr, nullptr, nullptr, 0) >= 0;
+    report("start a thread in a network namespace of its own", cloned || errno != ENOSYS);
     std::atomic<bool> ran = false;
     std::thread([&] { ran = true; }).join();
     report("start a thread", ran);

@@ -239,22 +239,35 @@ TEST(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {
     EXPECT_LT(held, 1024 * 1024);
 }
 
+// What a program that takes its rights away as the renderer does says it can do, and how it ended
+// (as waitpid tells it).
+struct ProbeAnswer {
+    std::map<std::string, std::string> said;
+    int status = -1;
+};
+
+ProbeAnswer askTheProbe(const std::string& folder, const std::string& also = {}) {
+    // Read through a pipe: the probe may write no file.
+    FILE* answer = popen(("exec " + std::string(VURIZ_SANDBOX_PROBE) + " '" + folder + "' " + also).c_str(), "r");
+    if (!answer) return {};
+    ProbeAnswer probe;
+    char line[256];
+    while (std::fgets(line, sizeof line, answer)) {
+        const std::string text(line, std::strcspn(line, "\n"));
+        const auto colon = text.find(": ");
+        if (colon != std::string::npos) probe.said[text.substr(0, colon)] = text.substr(colon + 2);
+    }
+    probe.status = pclose(answer);
+    return probe;
+}
+
 // What the renderer can do once it has taken its rights away, as a program that does the same
 // reports it: read the fonts and start threads, nothing else.
 TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
     std::ofstream(folder.pathString() + "/outside.txt") << "not the renderer's";
-    // Read through a pipe: the probe may write no file.
-    FILE* answer = popen((std::string(VURIZ_SANDBOX_PROBE) + " '" + folder.pathString() + "'").c_str(), "r");
-    ASSERT_NE(answer, nullptr);
-    std::map<std::string, std::string> said;
-    char line[256];
-    while (std::fgets(line, sizeof line, answer)) {
-        const std::string text(line, std::strcspn(line, "\n"));
-        const auto colon = text.find(": ");
-        if (colon != std::string::npos) said[text.substr(0, colon)] = text.substr(colon + 2);
-    }
-    ASSERT_EQ(pclose(answer), 0);
+    auto [said, status] = askTheProbe(folder.pathString());
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(said["address space"], std::to_string(256 * 1024 * 1024));
     EXPECT_EQ(said["CPU seconds"], "2");
     EXPECT_EQ(said["file size"], "0");
@@ -263,17 +276,44 @@ TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
     EXPECT_EQ(said["no new privileges"], "1");
     EXPECT_EQ(said["read a font"], "allowed");
     EXPECT_EQ(said["start a thread"], "allowed");
-    for (const char* refused : {"write a file", "make a network socket", "make a local socket", "map new code",
-                                "signal another process", "start a process", "run a program"}) {
-        EXPECT_EQ(said[refused], "refused") << refused;
-    }
-    EXPECT_FALSE(std::filesystem::exists(folder.pathString() + "/written.txt"));
     // Where the kernel has Landlock, nothing but the fonts may be read.
     if (said["landlock"] == "yes") {
         EXPECT_EQ(said["read a file elsewhere"], "refused");
     } else {
         std::printf("[ NOTE ] this kernel has no Landlock: the renderer may read any file it could\n");
     }
+    if (said["seccomp"] != "yes") GTEST_SKIP() << "this kernel has no seccomp: the renderer has its limits only";
+    for (const char* refused :
+         {"write a file", "make a network socket", "make a local socket", "map new code", "signal another process",
+          "give a descriptor an owner to signal", "start a thread in a network namespace of its own", "start a process",
+          "run a program"}) {
+        EXPECT_EQ(said[refused], "refused") << refused;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.pathString() + "/written.txt"));
+}
+
+// A system call of another architecture, which the filter's own rules would not weigh, ends the
+// renderer.
+TEST(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the probe makes i386's system calls on x86-64 only";
+#endif
+    const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
+    const auto [said, status] = askTheProbe(folder.pathString(), "--foreign-call");
+    if (said.count("seccomp") && said.at("seccomp") != "yes") GTEST_SKIP() << "this kernel has no seccomp";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSYS);
+    EXPECT_EQ(said.count("a system call of another architecture"), 0U);
+}
+
+// Landlock restricts the thread that asks and those it starts later: with another thread still
+// there, which would keep every right, the renderer does not go on.
+TEST(VectorRenderer, TheRendererDoesNotGoOnWithAThreadThatKeepsItsRights) {
+    const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
+    const auto [said, status] = askTheProbe(folder.pathString(), "--thread-left");
+    ASSERT_EQ(status, 0);
+    if (said.at("landlock") != "yes") GTEST_SKIP() << "this kernel has no Landlock";
+    EXPECT_EQ(said.at("take the rights away with a thread left"), "refused");
 }
 
 }  // namespace
