@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -185,6 +187,49 @@ TEST(VectorRenderer, TheProgramGoesOnWhenTheRendererEndsWhileTheDocumentIsSent) 
     const StartedRenderers started([](int pid) { kill(pid, SIGKILL); });
     EXPECT_FALSE(renderOutsideSVG(rendererInput(large), {}));
     EXPECT_TRUE(waitedFor(started.pids().at(0)));
+}
+
+// The descriptors a process holds, as /proc names what each is.
+std::vector<std::string> descriptorsOf(int pid) {
+    std::vector<std::string> named;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        named.push_back(std::filesystem::read_symlink(entry.path(), error).string());
+    }
+    return named;
+}
+
+// The renderer gets no descriptor of the program's but its socket, even one another thread opened
+// without closing it on exec; and whatever becomes of a render, the program is left with the
+// descriptors it had.
+TEST(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen) {
+    int inherited[2];
+    ASSERT_EQ(pipe(inherited), 0);  // no O_CLOEXEC
+    const std::string pipeName = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inherited[0]));
+    const std::size_t before = descriptorsOf(getpid()).size();
+    std::vector<std::string> seen;
+    {
+        const StartedRenderers started([&](int pid) {
+            if (seen.empty()) seen = descriptorsOf(pid);
+        });
+        EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    }
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), pipeName), 0);
+    Dispatch::CancellationSource source;
+    const auto token = source.token();
+    {
+        const StartedRenderers started([&](int) { source.cancel(); });
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.cancellation = &token}));
+    }
+    {
+        const StartedRenderers started([](int pid) { kill(pid, SIGKILL); });
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    }
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 1e-9}));
+    EXPECT_EQ(descriptorsOf(getpid()).size(), before);
+    close(inherited[0]);
+    close(inherited[1]);
 }
 
 TEST(VectorRenderer, SeveralThreadsRenderAtOnce) {
