@@ -229,10 +229,20 @@ bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
            prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 
-std::vector<std::string> setUp() {
+std::vector<std::string> setUp(const DrawingNeeds& needs) {
     // One arena for every thread: each thread's own would reserve 64 MiB of address space.
     mallopt(M_ARENA_MAX, 1);
     std::vector<std::string> folders;
+    g_type_ensure(RSVG_TYPE_HANDLE);
+    if (needs.pictures) {
+        for (const char* type : {"gif", "webp", "svg"}) {
+            if (GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr)) {
+                gdk_pixbuf_loader_close(loader, nullptr);
+                g_object_unref(loader);
+            }
+        }
+    }
+    if (!needs.fonts) return folders;
     FcInit();
     const auto addAll = [&](FcStrList* list) {
         if (!list) return;
@@ -248,13 +258,6 @@ std::vector<std::string> setUp() {
     addAll(FcConfigGetFontDirs(nullptr));
     addAll(FcConfigGetCacheDirs(nullptr));
     (void)pango_cairo_font_map_get_default();
-    for (const char* type : {"gif", "webp", "svg"}) {
-        if (GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr)) {
-            gdk_pixbuf_loader_close(loader, nullptr);
-            g_object_unref(loader);
-        }
-    }
-    g_type_ensure(RSVG_TYPE_HANDLE);
     return folders;
 }
 

@@ -15,13 +15,19 @@ namespace VectorRenderer {
 // read by other processes of the user. False when a limit cannot be set.
 bool limitProcess(long long addressSpaceBytes, int cpuSeconds);
 
-// Loads what drawing needs from the system while the process may still read it: fontconfig's
-// configuration and caches, the font map librsvg draws text with, and the picture loaders that are
-// modules of their own: GIF, WebP and SVG (a document a document embeds), PNG and JPEG being built
-// into gdk-pixbuf; pictures of other formats are not drawn. Returns the folders
-// the fonts and fontconfig's caches lie in (as named and as they really are), which the process may
-// go on reading.
-std::vector<std::string> setUp();
+// What of the system drawing a document needs.
+struct DrawingNeeds {
+    bool fonts = true;     // it may draw text
+    bool pictures = true;  // it may embed pictures (as data)
+};
+
+// Loads what drawing needs from the system while the process may still read it: for fonts,
+// fontconfig's configuration and caches and the font map librsvg draws text with; for pictures, the
+// picture loaders that are modules of their own: GIF, WebP and SVG (a document a document embeds),
+// PNG and JPEG being built into gdk-pixbuf; pictures of other formats are not drawn. Returns the
+// folders the fonts and fontconfig's caches lie in (as named and as they really are), which the
+// process may go on reading.
+std::vector<std::string> setUp(const DrawingNeeds& needs = {});
 
 // Takes the process's rights away for good: where the kernel has Landlock, reading is allowed only
 // beneath `readableFolders` and nothing may be written anywhere, nor a TCP port reached; a seccomp

@@ -1,15 +1,17 @@
 // VurizVectorRenderer: draws one SVG document from outside the app, in a process of its own that the
 // kit starts for it (src/image/VectorRenderer.h). What a document makes librsvg do cannot be foreseen
 // from the document; here it costs no more than the limits the kit names, and reaches nothing but the
-// fonts: the process limits itself, sets up what drawing needs from the system (fontconfig, the font
-// map, the picture loaders), takes its own rights away (Sandbox.h), and only then reads the request
-// and the document from its standard input. The document is read by our own reading first
-// (SvgDocument.h), which takes out what refers outside it, and parsed once by librsvg; the reply and
-// the pixels go to its standard output.
+// fonts: the process limits itself, takes the request and the document's bytes from its standard
+// input, sets up what drawing them may need from the system (fontconfig and the font map, the
+// picture loaders), takes its own rights away (Sandbox.h), and only then reads the document: our
+// own reading first (SvgDocument.h), which takes out what refers outside it, then librsvg's, once.
+// The reply and the pixels go to its standard output.
 //   VurizVectorRenderer --address-space BYTES --cpu-seconds N   < request > reply
 #include <librsvg/rsvg.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +57,20 @@ bool writeWhole(int fd, const void* buffer, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool holds(std::span<const std::uint8_t> bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end(),
+                       [](std::uint8_t a, char b) { return std::tolower(a) == b; }) != bytes.end();
+}
+
+// What drawing the document may need, from its bytes alone (nothing of it is read before the
+// process has taken its rights away): text needs an element named text, written out or brought in
+// by an entity, or a document it embeds as data; pictures are embedded as data. Fonts cost the
+// process most of its start (fontconfig reads its whole configuration), and most icons draw no text.
+VectorRenderer::DrawingNeeds drawingNeeds(std::span<const std::uint8_t> document) {
+    const bool embeds = holds(document, "data:");
+    return {.fonts = embeds || holds(document, "text") || holds(document, "&"), .pictures = embeds};
 }
 
 std::optional<long long> numberArgument(int argc, char** argv, std::string_view name) {
@@ -121,7 +138,6 @@ int main(int argc, char** argv) {
     const auto cpuSeconds = numberArgument(argc, argv, "--cpu-seconds");
     if (!addressSpace || !cpuSeconds || *cpuSeconds > INT_MAX) return protocol::kExitUsage;
     if (!VectorRenderer::limitProcess(*addressSpace, static_cast<int>(*cpuSeconds))) return protocol::kExitSandbox;
-    if (!VectorRenderer::enterSandbox(VectorRenderer::setUp())) return protocol::kExitSandbox;
 
     protocol::Request request;
     if (!readWhole(STDIN_FILENO, &request, sizeof request) || request.magic != protocol::kRequestMagic ||
@@ -139,5 +155,6 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint8_t> document(static_cast<std::size_t>(request.documentBytes));
     if (!readWhole(STDIN_FILENO, document.data(), document.size())) return protocol::kExitTransfer;
+    if (!VectorRenderer::enterSandbox(VectorRenderer::setUp(drawingNeeds(document)))) return protocol::kExitSandbox;
     return answer(request, std::move(document));
 }

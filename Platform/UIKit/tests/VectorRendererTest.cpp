@@ -111,18 +111,36 @@ TEST(VectorRenderer, SizesAndPartsComeBackAsAsked) {
     EXPECT_TRUE(started.pids().empty());
 }
 
-// The renderer reads the fonts after it has taken its rights away: text is drawn.
+// The renderer reads the fonts after it has taken its rights away: text is drawn, whether the
+// document writes it out, brings it in by an entity (whose name is spelt with a character
+// reference here), or embeds a document that draws it. (The renderer sets up the fonts only for a
+// document that may draw text.)
 TEST(VectorRenderer, DrawsTextInItsSandbox) {
-    const auto drawn = renderOutsideSVG(
-        rendererInput("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"40\"><text x=\"4\" y=\"32\" "
-                      "font-family=\"sans-serif\" font-size=\"32\" fill=\"#000\">Hg 字</text></svg>"),
-        {});
-    ASSERT_TRUE(drawn);
-    int inked = 0;
-    for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < 120; ++x) inked += drawn->pixels.colorAt(x, y).alpha > 128 ? 1 : 0;
+    const std::string text = "x='4' y='32' font-family='sans-serif' font-size='32' fill='black'";
+    const struct {
+        const char* name;
+        std::string document;
+    } cases[] = {
+        {"written out",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='40'><text " + text + ">Hg 字</text></svg>"},
+        {"from an entity", "<!DOCTYPE svg [<!ENTITY words \"<&#116;ext " + text +
+                               ">Hg</&#116;ext>\">]><svg xmlns='http://www.w3.org/2000/svg' width='120' "
+                               "height='40'>&words;</svg>"},
+        {"in an embedded document",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='40'><image width='120' height='40' "
+         "href=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='120' height='40'%3E%3C%74ext " +
+             text + "%3EHg%3C/%74ext%3E%3C/svg%3E\"/></svg>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drawn = renderOutsideSVG(rendererInput(c.document), {});
+        ASSERT_TRUE(drawn);
+        int inked = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) inked += drawn->pixels.colorAt(x, y).alpha > 128 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 200);
     }
-    EXPECT_GT(inked, 200);
 }
 
 // A renderer that crashes, whether librsvg's own panic or a signal, is a document that did not
