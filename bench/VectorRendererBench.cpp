@@ -5,8 +5,11 @@
 // (/usr/share). Each document is rendered by both in turn, so both see the same load; a set's figure
 // is the median over the rounds of its documents' total, wall time and CPU time (user and system,
 // the renderer's process included: the kernel counts a child's waited-for children with it).
-// Then the cost of starting the renderer: a 1 x 1 document rendered from this (running) program,
-// each render a new process, against rsvg-convert's whole process on the same document.
+// Each set is also rendered the way a running app meets a document: from this (running) program,
+// the renderer's process started for each document and the PNG written, against the same
+// rsvg-convert processes. Then the cost of starting the renderer: a 1 x 1 document rendered from
+// this program, each render a new process, against rsvg-convert's whole process on the same
+// document.
 // Usage: VectorRendererBench [ROUNDS]   (rsvg-convert from librsvg2-bin on PATH)
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +67,34 @@ std::optional<Cost> run(const std::vector<std::string>& arguments) {
     return cost;
 }
 
+// Renders the document from this program as the SVG image processor does (its renderer's process
+// started for it) and writes the PNG; none when it did not render. The time is this program's and
+// the renderer's.
+std::optional<Cost> renderHere(const std::vector<std::uint8_t>& document, const fs::path& png) {
+    rusage selfBefore{}, childrenBefore{}, selfAfter{}, childrenAfter{};
+    getrusage(RUSAGE_SELF, &selfBefore);
+    getrusage(RUSAGE_CHILDREN, &childrenBefore);
+    const auto start = std::chrono::steady_clock::now();
+    const auto image = UIKit::ImageDecoding::renderVector(document);
+    const auto encoded = image ? image->pngData() : std::nullopt;
+    if (encoded)
+        std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(encoded->data()), encoded->size());
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    getrusage(RUSAGE_SELF, &selfAfter);
+    getrusage(RUSAGE_CHILDREN, &childrenAfter);
+    if (!encoded) return std::nullopt;
+    const auto spent = [](const rusage& before, const rusage& after) {
+        return milliseconds(after.ru_utime) - milliseconds(before.ru_utime) + milliseconds(after.ru_stime) -
+               milliseconds(before.ru_stime);
+    };
+    return Cost{wall, spent(selfBefore, selfAfter) + spent(childrenBefore, childrenAfter)};
+}
+
+std::vector<std::uint8_t> contentsOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -84,35 +117,40 @@ std::vector<fs::path> svgFilesUnder(const fs::path& root, const std::vector<fs::
     return files;
 }
 
-// Renders each document of the set with both programs in turn, `rounds` times, and prints the set's
-// figures; false when a program failed on a document that the other rendered.
+// Renders each document of the set with both programs in turn, and from this program, `rounds`
+// times, and prints the set's figures; false when one failed on a document that another rendered.
 bool compare(const std::string& set, const std::vector<fs::path>& documents, int rounds, const fs::path& out) {
-    std::vector<double> ourWall, theirWall, ourCPU, theirCPU;
+    std::vector<double> ourWall, theirWall, ourCPU, theirCPU, hereWall, hereCPU;
     std::vector<fs::path> rendered;
     for (int round = 0; round <= rounds; ++round) {
-        Cost ours, theirs;
+        Cost ours, theirs, here;
         for (const fs::path& document : documents) {
             const auto a = run({VURIZ_SVG_TO_PNG, document.string(), (out / "ours.png").string()});
             const auto b = run({"rsvg-convert", document.string(), "-o", (out / "theirs.png").string()});
-            if (!a || !b) {
-                if (a || b) {
-                    std::fprintf(stderr, "%s: %s rendered by %s only\n", set.c_str(), document.c_str(),
-                                 a ? "ours" : "rsvg-convert");
+            const auto c = renderHere(contentsOf(document), out / "here.png");
+            if (!a || !b || !c) {
+                if (a || b || c) {
+                    std::fprintf(stderr, "%s: %s rendered by %s%s%s only\n", set.c_str(), document.c_str(),
+                                 a ? "SvgToPng " : "", b ? "rsvg-convert " : "", c ? "this program" : "");
                     return false;
                 }
-                continue;  // neither renders it
+                continue;  // none renders it
             }
             if (round == 0) rendered.push_back(document);
             ours.wallMilliseconds += a->wallMilliseconds;
             ours.cpuMilliseconds += a->cpuMilliseconds;
             theirs.wallMilliseconds += b->wallMilliseconds;
             theirs.cpuMilliseconds += b->cpuMilliseconds;
+            here.wallMilliseconds += c->wallMilliseconds;
+            here.cpuMilliseconds += c->cpuMilliseconds;
         }
         if (round == 0) continue;  // fills the page cache and fontconfig's caches
         ourWall.push_back(ours.wallMilliseconds);
         theirWall.push_back(theirs.wallMilliseconds);
         ourCPU.push_back(ours.cpuMilliseconds);
         theirCPU.push_back(theirs.cpuMilliseconds);
+        hereWall.push_back(here.wallMilliseconds);
+        hereCPU.push_back(here.cpuMilliseconds);
     }
     std::uintmax_t largest = 0;
     for (const auto& document : rendered) largest = std::max(largest, fs::file_size(document));
@@ -120,28 +158,22 @@ bool compare(const std::string& set, const std::vector<fs::path>& documents, int
                              std::to_string((largest + 1023) / 1024) + " KB)";
     VurizBench::printFigure(name + " wall", median(ourWall), "rsvg-convert", median(theirWall), "ms");
     VurizBench::printFigure(name + " CPU", median(ourCPU), "rsvg-convert", median(theirCPU), "ms");
+    VurizBench::printFigure(name + " from a running program, wall", median(hereWall), "rsvg-convert", median(theirWall),
+                            "ms");
+    VurizBench::printFigure(name + " from a running program, CPU", median(hereCPU), "rsvg-convert", median(theirCPU),
+                            "ms");
     return true;
 }
 
 // The renderer's process for a 1 x 1 document, started from this program: wall and CPU time of a
-// render (this program's share and the renderer's), medians over `count` renders.
-Cost startingTheRenderer(const std::vector<std::uint8_t>& document, int count) {
+// render and its PNG (this program's share and the renderer's), medians over `count` renders.
+Cost startingTheRenderer(const std::vector<std::uint8_t>& document, int count, const fs::path& out) {
     std::vector<double> wall, cpu;
     for (int i = 0; i < count; ++i) {
-        rusage selfBefore{}, childrenBefore{}, selfAfter{}, childrenAfter{};
-        getrusage(RUSAGE_SELF, &selfBefore);
-        getrusage(RUSAGE_CHILDREN, &childrenBefore);
-        const auto start = std::chrono::steady_clock::now();
-        const bool drawn = UIKit::ImageDecoding::renderVector(document).has_value();
-        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        getrusage(RUSAGE_SELF, &selfAfter);
-        getrusage(RUSAGE_CHILDREN, &childrenAfter);
-        if (!drawn) return {};
-        const auto spent = [](const rusage& before, const rusage& after) {
-            return milliseconds(after.ru_utime) - milliseconds(before.ru_utime) + milliseconds(after.ru_stime) -
-                   milliseconds(before.ru_stime);
-        };
-        cpu.push_back(spent(selfBefore, selfAfter) + spent(childrenBefore, childrenAfter));
+        const auto cost = renderHere(document, out / "here.png");
+        if (!cost) return {};
+        wall.push_back(cost->wallMilliseconds);
+        cpu.push_back(cost->cpuMilliseconds);
     }
     return {median(wall), median(cpu)};
 }
@@ -183,7 +215,7 @@ int main(int argc, char** argv) {
             theirCPU.push_back(b->cpuMilliseconds);
         }
     }
-    const Cost start = startingTheRenderer(std::vector<std::uint8_t>(tiny.begin(), tiny.end()), 5 * rounds);
+    const Cost start = startingTheRenderer(std::vector<std::uint8_t>(tiny.begin(), tiny.end()), 5 * rounds, out);
     VurizBench::printFigure("starting the renderer (a 1 x 1 document from a running program) wall",
                             start.wallMilliseconds, "rsvg-convert", median(theirWall), "ms");
     VurizBench::printFigure("starting the renderer (a 1 x 1 document from a running program) CPU",
