@@ -66,10 +66,13 @@ bool holds(std::span<const std::uint8_t> bytes, std::string_view text) {
 
 // What drawing the document may need, from its bytes alone (nothing of it is read before the
 // process has taken its rights away): text needs an element named text, written out or brought in
-// by an entity, or a document it embeds as data; pictures are embedded as data. Fonts cost the
-// process most of its start (fontconfig reads its whole configuration), and most icons draw no text.
+// by an entity, or a document it embeds as data; pictures are embedded as data. A document in UTF-16
+// or UTF-32 (bytes that hold a NUL) spells none of these in single bytes, and may need both. Fonts
+// cost the process most of its start (fontconfig reads its whole configuration), and most icons
+// draw no text.
 VectorRenderer::DrawingNeeds drawingNeeds(std::span<const std::uint8_t> document) {
-    const bool embeds = holds(document, "data:");
+    const bool wide = std::find(document.begin(), document.end(), 0) != document.end();
+    const bool embeds = wide || holds(document, "data:");
     return {.fonts = embeds || holds(document, "text") || holds(document, "&"), .pictures = embeds};
 }
 

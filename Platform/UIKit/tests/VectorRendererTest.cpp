@@ -131,9 +131,18 @@ TEST(VectorRenderer, DrawsTextInItsSandbox) {
          "href=\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='120' height='40'%3E%3C%74ext " +
              text + "%3EHg%3C/%74ext%3E%3C/svg%3E\"/></svg>"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto drawn = renderOutsideSVG(rendererInput(c.document), {});
+    // The first as UTF-16 (little-endian, its byte order mark first).
+    std::vector<std::uint8_t> wide = {0xFF, 0xFE};
+    for (const char c :
+         "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='40'><text " + text + ">Hg</text></svg>") {
+        wide.insert(wide.end(), {static_cast<std::uint8_t>(c), 0});
+    }
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> documents;
+    for (const auto& c : cases) documents.emplace_back(c.name, rendererInput(c.document));
+    documents.emplace_back("in UTF-16", wide);
+    for (const auto& [name, document] : documents) {
+        SCOPED_TRACE(name);
+        const auto drawn = renderOutsideSVG(document, {});
         ASSERT_TRUE(drawn);
         int inked = 0;
         for (int y = 0; y < 40; ++y) {
