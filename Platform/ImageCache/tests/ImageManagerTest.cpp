@@ -326,6 +326,7 @@ TEST_F(ImageManagerTest, ALoadCutWhileItsDecodeWorksIsRememberedForItsBytes) {
 }
 
 TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {
+    server.stall("/photo.png");  // the load is under way when it is cancelled
     int calls = 0;
     std::optional<ImageCacheError> error;
     auto task = manager->retrieveImage(ImageResource(server.url("/photo.png")).asSource(), {},

@@ -72,7 +72,9 @@ TEST_F(ImageViewLoadingTest, AFailedOrCancelledLoadCompletesOnceAndKeepsThePlace
     EXPECT_EQ(outcomes.at(0)->kind(), ImageCacheError::Kind::badStatus);
     EXPECT_FALSE(view->image());
 
+    // Held at the server, so the cancellation comes while the load is under way.
     outcomes.clear();
+    server.stall("/other.png");
     setImage(view, ImageResource(server.url("/other.png")).asSource(), std::nullopt, {}, record());
     cancelDownloadTask(*view);
     waitFor(1);

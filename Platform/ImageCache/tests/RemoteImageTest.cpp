@@ -25,7 +25,10 @@ protected:
 
 View greyPlaceholder(const LoadProgress&) { return View(DeclarativeUI::Color::gray()); }
 
+// The picture is held back at the server until the placeholder was seen: the load is under way,
+// and nothing it does can show the image before then.
 TEST_F(RemoteImageTest, ShowsThePlaceholderUntilTheImageLoads) {
+    server.stall("/photo.png");
     std::vector<bool> configured;
     show(RemoteImage(server.url("/photo.png"))
              .placeholder(greyPlaceholder)
@@ -33,7 +36,11 @@ TEST_F(RemoteImageTest, ShowsThePlaceholderUntilTheImageLoads) {
                  configured.push_back(loaded);
                  return content;
              }));
+    ASSERT_TRUE(server.awaitHits("/photo.png", 1));
+    scope.queue().runUntilIdle();
     EXPECT_FALSE(showsImage());
+    EXPECT_TRUE(host->root().find("Color"));
+    server.release("/photo.png");
     ASSERT_TRUE(runMainUntil([&] { return showsImage(); }));
     EXPECT_EQ(host->root().find("Image")->image()->bitmap->size(), (CoreGraphics::CGSize{40, 20}));
     EXPECT_EQ(configured.back(), true);

@@ -1,12 +1,14 @@
 // LoopbackServer: an HTTP server on 127.0.0.1 (ephemeral port) for tests, serving fixed bodies.
 //
 // Header-only over cpp-httplib; include it from tests only. Routes are set before requests arrive;
-// the server counts the requests per path and stops when destroyed. A stalled route never answers:
-// its requests are held until the server is destroyed.
+// the server counts the requests per path and stops when destroyed. A stalled path holds its
+// requests unanswered until it is released (then they get its route's answer) or the server is
+// destroyed (then they get 503): a test sees what shows while a load is under way, whatever the
+// machine's speed.
 //   ImageCache::Testing::LoopbackServer server;
 //   server.serve("/a.png", png, "image/png");
 //   auto url = server.url("/a.png");
-//   server.stall("/slow.png");  …  ASSERT_TRUE(server.awaitHits("/slow.png", 1));
+//   server.stall("/a.png");  …  ASSERT_TRUE(server.awaitHits("/a.png", 1));  …  server.release("/a.png");
 #pragma once
 
 #include <httplib.h>
@@ -16,6 +18,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -33,14 +36,14 @@ public:
             std::unique_lock lock(mutex_);
             ++hits_[request.path];
             changed_.notify_all();
+            changed_.wait(lock, [&] { return closing_ || !stalled_.contains(request.path); });
+            if (stalled_.contains(request.path)) {  // the server is closing
+                response.status = 503;
+                return;
+            }
             const auto it = routes_.find(request.path);
             if (it == routes_.end()) {
                 response.status = 404;
-                return;
-            }
-            if (it->second.stalled) {
-                changed_.wait(lock, [this] { return closing_; });
-                response.status = 503;
                 return;
             }
             response.status = it->second.status;
@@ -76,10 +79,27 @@ public:
         std::lock_guard lock(mutex_);
         routes_[path] = Route{302, {}, "text/plain", std::move(location)};
     }
-    // Holds every request for `path` unanswered until the server is destroyed.
+    // Holds every request for `path` unanswered until `release(path)` or `releaseAll()`; those still
+    // held when the server is destroyed get 503.
     void stall(const std::string& path) {
         std::lock_guard lock(mutex_);
-        routes_[path] = Route{503, {}, "text/plain", {}, true};
+        stalled_.insert(path);
+    }
+    // Answers the held requests for `path`, and later ones, from its route (404 without one).
+    void release(const std::string& path) {
+        {
+            std::lock_guard lock(mutex_);
+            stalled_.erase(path);
+        }
+        changed_.notify_all();
+    }
+    // Releases every stalled path.
+    void releaseAll() {
+        {
+            std::lock_guard lock(mutex_);
+            stalled_.clear();
+        }
+        changed_.notify_all();
     }
     // Waits until `path` has been asked for at least `count` times; returns false when that has not
     // happened within 10 seconds (a watchdog for a broken test, not a timing).
@@ -107,15 +127,15 @@ private:
         std::string body;
         std::string contentType;
         std::string location;
-        bool stalled = false;
     };
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;  // a request arrived, or the server is closing
+    std::condition_variable changed_;  // a request arrived, a path was released, or the server is closing
     bool closing_ = false;
     std::map<std::string, Route> routes_;
+    std::set<std::string> stalled_;
     std::map<std::string, int> hits_;
 };
 
