@@ -1,5 +1,6 @@
 // A fixture for the kit's image tests: a temporary system root, a loopback server, the main queue
-// under a test scope, and a shared image manager whose completions wake `runMainUntil`.
+// under a test scope, and a shared image manager whose completions wake `runMainUntil`. Every load the
+// manager started has ended when the test ends, its server still listening.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,15 +18,21 @@ class ImageFixture : public ::testing::Test {
 protected:
     ImageFixture() {
         manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("kit"),
+                                                  .workQueue = loads,
                                                   .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         ImageCache::ImageManager::setSharedForTesting(manager);
     }
-    ~ImageFixture() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }
+    ~ImageFixture() override {
+        server.releaseAll();
+        EXPECT_TRUE(loads->waitUntilIdle()) << "a load of the test did not end";
+        ImageCache::ImageManager::setSharedForTesting(nullptr);
+    }
 
     ImageCache::Testing::TemporarySystemRoot root;
     Foundation::ScopedEnvironmentVariable snapshot{"SNAPSHOT_TESTING", std::nullopt};
     Dispatch::MainQueueTestScope scope;
     ImageCache::Testing::LoopbackServer server;
+    std::shared_ptr<ImageCache::Testing::LoadQueue> loads = std::make_shared<ImageCache::Testing::LoadQueue>();
     std::shared_ptr<ImageCache::ImageManager> manager;
 };
 

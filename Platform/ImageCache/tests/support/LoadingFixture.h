@@ -1,5 +1,6 @@
 // A test fixture for loads: a temporary system root, a loopback server with fixture images, the main
-// queue under a test scope and a manager whose completions wake `runMainUntil`.
+// queue under a test scope and a manager whose completions wake `runMainUntil`. Every load the
+// manager started has ended when the test ends, its server still listening.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,14 +20,20 @@ protected:
         server.serve("/other.png", ImageCache::Testing::makePNG(8, 8), "image/png");
         server.serve("/broken.png", ImageCache::Testing::bytes("not an image"), "image/png");
         manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("test"),
+                                                  .workQueue = loads,
                                                   .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         ImageCache::ImageManager::setSharedForTesting(manager);
     }
-    ~LoadingFixture() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }
+    ~LoadingFixture() override {
+        server.releaseAll();
+        EXPECT_TRUE(loads->waitUntilIdle()) << "a load of the test did not end";
+        ImageCache::ImageManager::setSharedForTesting(nullptr);
+    }
 
     ImageCache::Testing::TemporarySystemRoot root;
     Dispatch::MainQueueTestScope scope;
     ImageCache::Testing::LoopbackServer server;
+    std::shared_ptr<ImageCache::Testing::LoadQueue> loads = std::make_shared<ImageCache::Testing::LoadQueue>();
     std::shared_ptr<ImageCache::ImageManager> manager;
 };
 
