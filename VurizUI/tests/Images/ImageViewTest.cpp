@@ -102,12 +102,13 @@ TEST_F(ImageViewTest, NothingIsShownWithoutImageAndUrl) {
 }
 
 TEST_F(ImageViewTest, PicksTheSideForTheColorScheme) {
-    const DynamicImageResource pair(VIZImageResource(url("https://a/light.png")),
-                                    VIZImageResource(url("https://a/dark.png")));
+    // Addresses of the loopback server: the loads the views start reach nothing else.
+    const DynamicImageResource pair(VIZImageResource(server.url("/light.png")),
+                                    VIZImageResource(server.url("/dark.png")));
     show(ImageView(pair), DeclarativeUI::ColorScheme::dark);
-    EXPECT_EQ(remote()->url, url("https://a/dark.png"));
+    EXPECT_EQ(remote()->url, server.url("/dark.png"));
     show(ImageView(pair), DeclarativeUI::ColorScheme::light);
-    EXPECT_EQ(remote()->url, url("https://a/light.png"));
+    EXPECT_EQ(remote()->url, server.url("/light.png"));
 }
 
 TEST_F(ImageViewTest, SnapshotModeShowsGreyAndLoadsNothing) {
