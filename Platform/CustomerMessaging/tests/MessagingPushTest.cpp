@@ -8,6 +8,7 @@
 #include "CustomerMessaging/PushMessagingExtensionHelper.h"
 #include "Foundation/ProcessInfo.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/Eventually.h"
 
 namespace CustomerMessaging {
 namespace {
@@ -128,22 +129,36 @@ TEST_F(MessagingPushTest, UnsafeTrackURLOrTrackingOffDeliversWithoutAReceipt) {
     EXPECT_TRUE(received().empty());
 }
 
+// At the expiry the push is delivered while its receipt is still held at the server; the receipt's
+// answer, when it comes, delivers nothing more (one that fails is still told).
 TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
     std::mutex gate;
-    std::condition_variable opened;
+    std::condition_variable changed;
+    bool arrived = false;
     bool open = false;
+    std::vector<std::string> lines;
+    MessagingPush::setLogHandler([&](LogLevel, const std::string& line) {
+        std::lock_guard lock(gate);
+        lines.push_back(line);
+    });
     server.stop();
     HTTP::Testing::TestServer slow;
     slow.server().Post("/track/push/events", [&](const httplib::Request&, httplib::Response& response) {
         std::unique_lock lock(gate);
-        opened.wait(lock, [&] { return open; });
-        response.set_content("{}", "application/json");
+        arrived = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+        response.status = 500;
     });
     slow.start();
     Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), slow.url("/track"));
     MessagingPush::initializeForExtension(PushConfigBuilder("k").autoTrackPushEvents(true).build());
     Deliveries deliveries;
     ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+    {
+        std::unique_lock lock(gate);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return arrived; }));
+    }
     EXPECT_EQ(deliveries.count, 0);
     MessagingPush::shared().serviceExtensionTimeWillExpire();
     EXPECT_EQ(deliveries.count, 1);
@@ -151,9 +166,18 @@ TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
         std::lock_guard lock(gate);
         open = true;
     }
-    opened.notify_all();
-    slow.stop();  // the receipt's answer arrives now and delivers nothing more
+    changed.notify_all();
+    EXPECT_TRUE(TestSupport::eventually([&] {
+        std::lock_guard lock(gate);
+        return !lines.empty();
+    }));
     EXPECT_EQ(deliveries.count, 1);
+    {
+        std::lock_guard lock(gate);
+        EXPECT_EQ(lines, std::vector<std::string>{
+                             "the delivery receipt failed (status 500); the notification is delivered without it"});
+    }
+    MessagingPush::setLogHandler(nullptr);
 }
 
 // A receipt that fails is told once to the log handler (without the key), nothing on standard error;
