@@ -180,9 +180,15 @@ void MessagingPush::serviceExtensionTimeWillExpire() {
 
 void MessagingPush::resetForTesting() {
     auto& push = shared();
-    std::lock_guard lock(push.mutex_);
-    push.configuration_.reset();
-    push.pending_.clear();
+    std::shared_ptr<HTTP::Session> session;
+    {
+        std::lock_guard lock(push.mutex_);
+        push.configuration_.reset();
+        push.pending_.clear();
+        session = std::move(push.session_);
+    }
+    // Dropped here, outside the lock that receipts' completions take: ending the session joins its
+    // thread and closes its connections (or the last receipt still running does, as it ends).
 }
 
 }  // namespace CustomerMessaging

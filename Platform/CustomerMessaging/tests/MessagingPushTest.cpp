@@ -58,6 +58,8 @@ protected:
         });
         server.start();
     }
+    // Before the servers stop: the reset ends the client's session and so closes the connections it
+    // keeps alive, which a stopping server would otherwise wait out.
     ~MessagingPushTest() override { MessagingPush::resetForTesting(); }
 
     std::vector<std::string> received() {
@@ -66,6 +68,8 @@ protected:
     }
 
     HTTP::Testing::TestServer server;
+    // A server of other answers, which a test sets up and starts itself.
+    HTTP::Testing::TestServer other;
     std::mutex mutex;
     std::vector<std::string> receipts;
 };
@@ -178,16 +182,17 @@ TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
                              "the delivery receipt failed (status 500); the notification is delivered without it"});
     }
     MessagingPush::setLogHandler(nullptr);
+    // Ends the client's session, and with it the connection it keeps alive, which `slow` would
+    // otherwise wait out as it stops.
+    MessagingPush::resetForTesting();
 }
 
 // A receipt that fails is told once to the log handler (without the key), nothing on standard error;
 // one that arrives is not told.
 TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
-    server.stop();
-    HTTP::Testing::TestServer failing;
-    failing.server().Post("/ok/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
-    failing.server().Post("/down/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-    failing.start();
+    other.server().Post("/ok/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    other.server().Post("/down/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
+    other.start();
     struct Case {
         std::string path;
         std::string logged;
@@ -204,7 +209,7 @@ TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), failing.url(c.path));
+        Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), other.url(c.path));
         MessagingPush::initializeForExtension(PushConfigBuilder("s3cret").autoTrackPushEvents(true).build());
         Deliveries deliveries;
         testing::internal::CaptureStderr();

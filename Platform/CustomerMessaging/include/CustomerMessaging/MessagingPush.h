@@ -94,7 +94,9 @@ public:
     // Returns the tracking URL the settings give (see the file comment).
     static std::string trackURL();
 
-    // Forgets the configuration and any held request (tests).
+    // Puts the shared instance back as it was before `initializeForExtension` (tests): forgets the
+    // configuration and any held request, and lets go of the session, which then closes its
+    // connections (at once, or when the receipts still running end).
     static void resetForTesting();
 
     struct Pending;
