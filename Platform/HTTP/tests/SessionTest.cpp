@@ -560,7 +560,6 @@ TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCoul
     };
     std::mutex mutex;
     std::vector<Hit> hits;
-    Testing::TestServer other;
     auto target = [&](const char* name) {
         return [&, name](const httplib::Request& r, httplib::Response& response) {
             std::lock_guard lock(mutex);

@@ -36,6 +36,9 @@ class SessionFixture : public ::testing::Test {
 protected:
     std::shared_ptr<Dispatch::ManualScheduler> clock = std::make_shared<Dispatch::ManualScheduler>();
     Testing::TestServer server;
+    // A second origin, which a test sets up and starts itself.
+    Testing::TestServer other;
+    // Declared after the servers, so that it ends, closing its connections, before they stop.
     std::shared_ptr<Session> session = Session::create({.timeoutIntervalForRequest = 30}, clock);
 };
 

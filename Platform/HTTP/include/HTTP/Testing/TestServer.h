@@ -5,6 +5,10 @@
 // thread and stops when the TestServer is destroyed. `tls()` serves HTTPS with the test-only
 // certificate in tests/fixtures, trusted by a session configured with `certificateAuthorityFile()`.
 //
+// Stopping waits for every connection still open to close, and a connection that a client keeps
+// alive stays open until the client closes it (or for the server's keep-alive time, five seconds):
+// end a server's clients (their sessions) before it stops.
+//
 //   HTTP::Testing::TestServer server;
 //   server.server().Get("/a", [](const httplib::Request&, httplib::Response& r) { r.set_content("x", "text/plain"); });
 //   server.start();
@@ -49,7 +53,7 @@ public:
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running()) std::this_thread::yield();
     }
-    // Stops serving and waits for the server thread.
+    // Stops serving and waits for the server thread, which ends once every connection has closed.
     void stop() {
         if (!thread_.joinable()) return;
         server_->stop();
