@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +116,29 @@ HostRun runHost(ScriptedExtension::Mode mode, std::string push, std::vector<std:
     return run;
 }
 
+// Runs the host as `runHost` does, with the main queue on a manual clock that a thread of its own moves
+// on to each timer the host sets as soon as it is set: the time limit and the grace after the expiry
+// pass at once, whatever their length. The host queues the end of the time limit behind the request on
+// the main queue, so an extension that delivers in `didReceive` still delivers before it.
+HostRun runHostOnManualTime(ScriptedExtension::Mode mode, std::string push, std::vector<std::string> arguments) {
+    Dispatch::MainQueueTestScope scope;
+    std::atomic<bool> ended{false};
+    std::thread clock([&] {
+        auto& scheduler = scope.scheduler();
+        while (!ended) {
+            if (const auto next = scheduler.nextDeadline()) {
+                scheduler.advance(std::max(*next, scheduler.now()));
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    HostRun run = runHost(mode, std::move(push), std::move(arguments));
+    ended = true;
+    clock.join();
+    return run;
+}
+
 constexpr const char* kMutablePush = R"({"aps":{"alert":{"body":"hello"},"mutable-content":1}})";
 
 // The push's analytics and the app group's settings are under the system root: without one of the
@@ -166,7 +191,7 @@ TEST(NotificationServiceHost, DeliveryPathsAreReported) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = runHost(c.mode, c.push, {"--time-limit", "0.05", "--request-id", "req"});
+        const auto run = runHostOnManualTime(c.mode, c.push, {"--time-limit", "30", "--request-id", "req"});
         ASSERT_EQ(run.status, HostExitStatus::success) << run.err;
         EXPECT_EQ(run.answer["request"], AnyValue("req"));
         EXPECT_EQ(run.answer["deliveredBy"], AnyValue(c.deliveredBy));
