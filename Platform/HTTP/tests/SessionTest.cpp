@@ -18,6 +18,7 @@
 #include "HTTP/RequestInterceptor.h"
 #include "HTTP/RetryPolicy.h"
 #include "Foundation/URLError.h"
+#include "TestSupport/RefusingPort.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "support/SessionFixture.h"
 
@@ -755,16 +756,14 @@ TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
         r.set_content("late", "text/plain");
     });
     server.start();
-    std::string refusedURL;
-    {
-        Testing::TestServer gone;
-        gone.start();
-        refusedURL = gone.url("/x");
-    }
-    const auto refused = awaitResponse(session->request(refusedURL));
+    // A port that refuses every connection, held for the test: no other server gets it meanwhile.
+    const ::TestSupport::RefusingPort down;
+    const auto refused = awaitResponse(session->request(down.url("http", "/x")));
     EXPECT_EQ(failure(refused).underlyingError()->code(), code(Foundation::URLError::Code::cannotConnectToHost));
 
-    const auto unknown = awaitResponse(session->request("https://nowhere.invalid/x"));
+    // A host whose first label is longer than a name in DNS may be: the resolver refuses to ask for
+    // it, so the lookup fails on the machine instead of asking a name server.
+    const auto unknown = awaitResponse(session->request("https://" + std::string(64, 'n') + ".invalid/x"));
     EXPECT_EQ(failure(unknown).underlyingError()->code(), code(Foundation::URLError::Code::cannotFindHost));
 
     const auto timedOut =
