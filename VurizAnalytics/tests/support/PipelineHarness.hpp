@@ -1,5 +1,6 @@
-// PipelineHarness: a pipeline in a temporary system root that sends nowhere (its hosts are
-// ".invalid"), with a destination that records every event the steps let through.
+// PipelineHarness: a pipeline in a temporary system root that sends nowhere (its collector is a
+// loopback port that refuses every connection), with a destination that records every event the
+// steps let through.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "Dispatch/Scheduler.h"
 #include "EventPipeline/Pipeline.h"
+#include "TestSupport/RefusingPort.h"
 #include "TestSupport/TemporarySystemRoot.h"
 
 namespace VurizAnalytics::testing {
@@ -36,13 +38,22 @@ private:
     std::vector<EventPipeline::Event> events_;
 };
 
+// The unreachable collector: a loopback port that refuses every connection at once. It is held for
+// the whole program, since a pipeline's request may still be under way when its test has ended
+// (a pipeline that goes never waits for the network): such a request is refused too, and never
+// reaches a server another test later starts on a port given back.
+inline std::string unreachableCollector() {
+    static const TestSupport::RefusingPort port;
+    return port.hostAndPort() + "/v1";
+}
+
 // Points a pipeline configuration at the temporary root, an unreachable collector and a manual
 // scheduler, so nothing is sent and no timer runs by itself.
 inline void isolate(EventPipeline::Configuration& configuration, const TestSupport::TemporaryFolder& root,
                     const std::shared_ptr<Dispatch::ManualScheduler>& scheduler) {
     if (configuration.writeKey.empty()) configuration.writeKey = "testWriteKey";
-    configuration.apiHost = "collector.invalid/v1";
-    configuration.cdnHost = "collector.invalid/v1";
+    configuration.apiHost = unreachableCollector();
+    configuration.cdnHost = unreachableCollector();
     configuration.storageDirectory = root.pathString() + "/pipeline";
     configuration.flushAt = 0;
     configuration.scheduler = scheduler;
