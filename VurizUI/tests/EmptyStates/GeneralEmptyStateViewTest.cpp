@@ -152,7 +152,8 @@ TEST_F(GeneralEmptyStateViewTest, PicturesComeOnlyFromTheAppOrOverHttps) {
                 break;
             case S::https:
             case S::httpsSnapshot:
-                url = *Foundation::URL::fromString("https://images.invalid/photo.png");
+                // On the loopback port that refuses connections: a load that runs fails there at once.
+                url = *Foundation::URL::fromString(refusing.url("https", "/photo.png"));
                 break;
         }
         const auto view = GeneralEmptyStateView::make({0, 0, 320, 480});

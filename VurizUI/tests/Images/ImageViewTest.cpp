@@ -185,12 +185,13 @@ TEST_F(ImageViewTest, ALoadedImageFadesInAndAFailureReachesTheOwner) {
 
 TEST_F(ImageViewTest, MatchedGeometryPrefersTheDynamicResource) {
     const auto wrapper = std::make_shared<NamespaceWrapper>(DeclarativeUI::NamespaceID::make());
-    const VIZImageResource single(url("https://a/single.png"));
-    const DynamicImageResource pair(VIZImageResource(url("https://a/l.png")), VIZImageResource(url("https://a/d.png")));
+    // Addresses of the loopback server: the load the view starts reaches nothing else.
+    const VIZImageResource single(server.url("/single.png"));
+    const DynamicImageResource pair(VIZImageResource(server.url("/l.png")), VIZImageResource(server.url("/d.png")));
     MatchedGeometryImageView both{.resource = single, .dynamicResource = pair, .contentMode = ContentMode::fill};
     show(View(both).environmentObject(wrapper), DeclarativeUI::ColorScheme::dark);
     ASSERT_TRUE(remote());
-    EXPECT_EQ(remote()->url, url("https://a/d.png"));
+    EXPECT_EQ(remote()->url, server.url("/d.png"));
     const auto effect = host->root().find([](const DeclarativeUI::ViewRef& r) {
         return r.modifier<DeclarativeUI::MatchedGeometryEffectModifier>() != nullptr;
     });

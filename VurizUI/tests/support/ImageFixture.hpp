@@ -1,6 +1,7 @@
-// A fixture for the kit's image tests: a temporary system root, a loopback server, the main queue
-// under a test scope, and a shared image manager whose completions wake `runMainUntil`. Every load the
-// manager started has ended when the test ends, its server still listening.
+// A fixture for the kit's image tests: a temporary system root, a loopback server, a loopback port
+// that refuses every connection (for an https address, which the plain server cannot answer), the
+// main queue under a test scope, and a shared image manager whose completions wake `runMainUntil`.
+// Every load the manager started has ended when the test ends, its server and port still held.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "ImageCache/Testing/ImageFixtures.h"
 #include "ImageCache/Testing/LoopbackServer.h"
 #include "ImageCache/Testing/MainLoop.h"
+#include "TestSupport/RefusingPort.h"
 
 namespace VurizUITest {
 
@@ -32,6 +34,7 @@ protected:
     Foundation::ScopedEnvironmentVariable snapshot{"SNAPSHOT_TESTING", std::nullopt};
     Dispatch::MainQueueTestScope scope;
     ImageCache::Testing::LoopbackServer server;
+    const TestSupport::RefusingPort refusing;
     std::shared_ptr<ImageCache::Testing::LoadQueue> loads = std::make_shared<ImageCache::Testing::LoadQueue>();
     std::shared_ptr<ImageCache::ImageManager> manager;
 };
