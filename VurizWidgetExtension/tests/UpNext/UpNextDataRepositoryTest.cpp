@@ -30,6 +30,12 @@ protected:
         }
         server.stall("/stalled.png");
     }
+    // Every load the test started has ended when it ends, its server still listening: a load left
+    // running would send its request later, to whatever server then has the port.
+    ~UpNextDataRepositoryTest() override {
+        server.releaseAll();
+        EXPECT_TRUE(loads->waitUntilIdle()) << "a load of the test did not end";
+    }
 
     // Runs one fetch to its end on the main queue and returns the day, checking that the completion
     // ran exactly once.
@@ -54,8 +60,10 @@ protected:
 
     testing::WidgetTestSystem system;
     Dispatch::MainQueueTestScope scope;
+    std::shared_ptr<ImageCache::Testing::LoadQueue> loads = std::make_shared<ImageCache::Testing::LoadQueue>();
     std::shared_ptr<ImageCache::ImageManager> manager =
         ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("up-next-test"),
+                                        .workQueue = loads,
                                         .callbackQueue = ImageCache::Testing::wakingMainQueue()});
     UpNextDataRepository repository{{.imageManager = manager,
                                      .scheduler = scope.schedulerPointer(),
