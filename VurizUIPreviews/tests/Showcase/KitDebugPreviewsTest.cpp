@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,11 +126,26 @@ TEST(KitDebugPreviews, PresentationPicturesAreDrawnAtThePagesScale) {
     }
 }
 
+// A manager's work queue that runs none of the loads handed to it, only counts them.
+class HeldLoads final : public Dispatch::Queue {
+public:
+    HeldLoads() : Queue("held loads", nullptr) {}
+    void async(Work) override { ++handed; }
+    using Queue::async;
+    std::atomic<int> handed = 0;
+
+protected:
+    void syncImpl(const Work&) override { throw std::runtime_error("the test runs no image loads"); }
+};
+
 // The unreachable sample is served from a stub cache that already holds it: nothing is downloaded.
+// A load would be handed to a queue that never runs it (the sample's address is on no network the
+// test may reach), and the test fails.
 class ImageViewPreviewTest : public ::testing::Test {
 protected:
     ImageViewPreviewTest() {
         manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("previews"),
+                                                  .workQueue = loads,
                                                   .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         const auto url = *Foundation::URL::fromString(kUnreachable);
         const UIKit::UIImage stub(UIKit::UIImagePixels::transparent(4, 4), 1);
@@ -138,10 +155,14 @@ protected:
         }
         ImageCache::ImageManager::setSharedForTesting(manager);
     }
-    ~ImageViewPreviewTest() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }
+    ~ImageViewPreviewTest() override {
+        EXPECT_EQ(loads->handed, 0) << "the page started a download";
+        ImageCache::ImageManager::setSharedForTesting(nullptr);
+    }
 
     ImageCache::Testing::TemporarySystemRoot root;
     Dispatch::MainQueueTestScope scope;
+    std::shared_ptr<HeldLoads> loads = std::make_shared<HeldLoads>();
     std::shared_ptr<ImageCache::ImageManager> manager;
 };
 
