@@ -134,6 +134,21 @@ endif()
 # test isolates what it changes of the process (environment variables, device settings, the system
 # root) with scoped guards, so tests can share a process.
 #
+# Every test runs with these sanitizer options: the leak checker's suppressions of other libraries'
+# process-wide caches, UBSan's stack trace, and ASan's leak and whole-string checks.
+set(VURIZ_TEST_ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
+# Sanitizer reports name functions, files and lines through the compiler's own llvm-symbolizer
+# (clang's lives beside it, under a versioned name on PATH).
+get_filename_component(_vuriz_compiler_dir "${CMAKE_CXX_COMPILER}" REALPATH)
+get_filename_component(_vuriz_compiler_dir "${_vuriz_compiler_dir}" DIRECTORY)
+find_program(VURIZ_SYMBOLIZER llvm-symbolizer HINTS "${_vuriz_compiler_dir}")
+if(VURIZ_SYMBOLIZER)
+  list(APPEND VURIZ_TEST_ENVIRONMENT "ASAN_SYMBOLIZER_PATH=${VURIZ_SYMBOLIZER}")
+endif()
+
 # The programs that are sharded, with their shard counts and what their tests took run whole, in
 # CPU-seconds and in seconds of wall time (a test that waits for a server or a child costs little CPU),
 # in the sanitized test build on the machine the README's budget was measured on. The count follows
