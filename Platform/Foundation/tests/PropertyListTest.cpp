@@ -550,6 +550,52 @@ TEST(PropertyListSerialization, KeepsTheLastValueOfARepeatedKeyAndChargesOnlyIt)
     }
 }
 
+// `dictionaries` dictionaries of `entries` entries each, every key and value the string "k", in a
+// top array. Laid out apart, as writers lay them out; or overlapping, each starting four bytes after
+// the one before, inside its references (which then refer to objects 0xDF11 and `entries`, both
+// "k"): a few hundred kilobytes whose dictionaries a reader walks a billion times over.
+std::string dictionariesUnderOneKey(std::size_t dictionaries, std::size_t entries, bool overlapping) {
+    constexpr std::uint64_t kMarker = 0xDF11;  // a dictionary's marker and its count's, read as a reference
+    const std::string head = "\xDF\x11"s + bigEndian(entries, 2);
+    std::string top = "\xAF\x11"s + bigEndian(dictionaries, 2);
+    for (std::size_t i = 0; i < dictionaries; ++i) top += bigEndian(1 + i, 2);
+    std::string bytes = "bplist00" + top + asciiObject("k");
+    const std::uint64_t text = bytes.size() - 2;
+    std::vector<std::uint64_t> offsets{8};
+    if (overlapping) {
+        for (std::size_t i = 0; i < dictionaries; ++i) offsets.push_back(bytes.size() + 4 * i);
+        bytes += repeated(head, dictionaries + entries);
+        offsets.resize(kMarker + 1, text);
+    } else {
+        const std::string dictionary = head + repeated(bigEndian(dictionaries + 1, 2), 2 * entries);
+        for (std::size_t i = 0; i < dictionaries; ++i) {
+            offsets.push_back(bytes.size());
+            bytes += dictionary;
+        }
+        offsets.push_back(text);
+    }
+    const std::size_t table = bytes.size();
+    for (const std::uint64_t offset : offsets) bytes += bigEndian(offset, 3);
+    return bytes + std::string(6, '\0') + "\x03\x02"s + bigEndian(offsets.size(), 8) + bigEndian(0, 8) +
+           bigEndian(table, 8);
+}
+
+// The references a reader walks without building what they refer to (entries a later key
+// supersedes) are bounded by the list's bytes and the memory bound: dictionaries that overlap in
+// the bytes, each walked whole, are refused at once, where the same entries laid out apart read.
+TEST(PropertyListSerialization, RefusesDictionariesOverlappingInTheirBytesThatItWouldWalkWithoutEnd) {
+    const PropertyListReadLimits limits{.maximumBytesAllocated = 1024 * 1024};
+    const PlistValue kept =
+        PlistValue::array(PlistValue::Array(300, PlistValue::dictionary({{"k", PlistValue::string("k")}})));
+    EXPECT_EQ(detail::readBinaryPropertyList(dictionariesUnderOneKey(300, 400, false), limits), kept);
+    try {
+        (void)detail::readBinaryPropertyList(dictionariesUnderOneKey(300, 400, true), limits);
+        ADD_FAILURE() << "read";
+    } catch (const PropertyListException& error) {
+        EXPECT_EQ(error.error().kind, PropertyListError::Kind::limitExceeded);
+    }
+}
+
 TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
     const struct {
         const char* name;

@@ -163,7 +163,9 @@ public:
           trailer_(readTrailer(bytes)),
           budget_(limits.maximumBytesAllocated),
           deadline_(limits.deadline),
-          open_(trailer_.objectCount, false) {}
+          open_(trailer_.objectCount, false),
+          walkLeft_(2 * (trailer_.offsetTableAt / trailer_.referenceWidth) +
+                    limits.maximumBytesAllocated / sizeof(PlistValue)) {}
 
     PlistValue read() {
         // What the tree will cost is known before it is built: a list that multiplies shared objects
@@ -184,6 +186,23 @@ private:
 
     void need(std::uint64_t at, std::uint64_t length) const {
         if (!fits(at, length)) refuseBinary("binary property list with an object that runs past its end");
+    }
+
+    // Counts `references` of a container about to be walked without building it: refuses, before
+    // the walk, a list whose walks pass twice the references its bytes hold (each container laid
+    // out apart, as writers lay them out, is weighed once and, in a value a later key supersedes,
+    // walked once more for its faults) and what a tree within the memory bound holds (a value
+    // taken at each). Containers may overlap in the bytes, or one be walked at each of several
+    // indexes: without the bound, a list of a few hundred kilobytes whose dictionaries overlap,
+    // their entries under one key (built and charged nothing), takes seconds, and one of a few
+    // megabytes hours.
+    void walk(std::uint64_t references) {
+        if (references > walkLeft_) {
+            throw PropertyListException({ErrorKind::limitExceeded,
+                                         "binary property list refers to its values more often than its bytes "
+                                         "and the memory bound allow"});
+        }
+        walkLeft_ -= references;
     }
 
     // Notes what makes the list unreadable without ending the walk over it: the walk goes on, within
@@ -298,6 +317,7 @@ private:
             return found->second;
         }
         if (std::find(expanding_.begin(), expanding_.end(), at) != expanding_.end()) return {};
+        walk(type == 0xD ? 2 * count : count);
         expanding_.push_back(at);
         const std::uint64_t width = trailer_.referenceWidth;
         Expansion expansion;
@@ -479,6 +499,7 @@ private:
         if (!open(index)) return;
         const std::uint64_t width = trailer_.referenceWidth;
         const std::uint64_t references = type == 0xD ? 2 * count : count;
+        walk(references);
         for (std::uint64_t i = 0; i < references; ++i) {
             need(contents + i * width, width);
             const std::uint64_t item = referenceAt(contents + i * width);
@@ -795,6 +816,7 @@ private:
     std::deque<std::string> decodedKeys_;
     std::unordered_map<std::uint64_t, std::vector<bool>> superseded_;
     std::vector<bool> checked_;
+    std::uint64_t walkLeft_;  // the references `walk` may still count
     std::optional<PropertyListError> fault_;
 };
 
