@@ -34,7 +34,6 @@ std::int64_t jpegScanWork(std::int64_t blocks, int band);
 // default budget (96 MiB of coefficients, 786,432 blocks) the bound is about the work of decoding a
 // 7000 x 7000 grey picture in the densest scans, which libjpeg-turbo's djpeg does in 2.2 s.
 std::int64_t jpegMostScanWork(std::int64_t workingBytes);
-std::int64_t jpegMostScanWork(std::int64_t workingBytes);
 
 // What a JPEG's header and scans say, read by our own walk over its markers.
 struct JpegHeader {
