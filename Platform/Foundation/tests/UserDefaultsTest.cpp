@@ -861,8 +861,10 @@ TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
         std::atomic<bool> returned{false};
         bool stored = !c.stored;
         Dispatch::Duration waited{};
+        std::atomic<pid_t> changeThread{0};
 
         std::thread change([&] {
+            changeThread = gettid();
             const auto start = Dispatch::MonotonicClock::now();
             stored = store->set("flag", PlistValue::boolean(true), UserDefaults::Deadline::after(c.deadline));
             waited = Dispatch::MonotonicClock::now() - start;
@@ -874,6 +876,11 @@ TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
             holder.release();
         }
         change.join();
+        // The kernel lets `join` return as it ends the thread, a moment before the thread leaves
+        // /proc/self/task (a while, under a tracer): wait for that one thread alone, so that any
+        // other still counts.
+        const auto changeThreadEntry = "/proc/self/task/" + std::to_string(changeThread.load());
+        EXPECT_TRUE(TestSupport::eventually([&] { return !std::filesystem::exists(changeThreadEntry); }));
 
         EXPECT_EQ(stored, c.stored);
         if (!c.stored) {
