@@ -250,6 +250,21 @@ private:
         return payload;
     }
 
+    // Where object `index` starts, and its marker's type and low nibble: the first step of each walk
+    // of an object at `depth`, which counts as work and refuses a tree nested too deeply.
+    struct Marker {
+        std::uint64_t at;
+        unsigned type;
+        unsigned low;
+    };
+    Marker enter(std::uint64_t index, int depth) {
+        deadline_.step();
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        const std::uint64_t at = offsetOf(index);
+        const auto marker = static_cast<unsigned char>(bytes_[at]);
+        return {at, static_cast<unsigned>(marker >> 4), static_cast<unsigned>(marker & 0x0F)};
+    }
+
     // What building an object costs, and how deep its tree goes below it.
     struct Expansion {
         std::uint64_t cost = 0;  // what the budget is charged, its room in its container apart
@@ -268,12 +283,7 @@ private:
     // would: a malformed object, or one nested too deeply. A container met inside itself expands to
     // nothing here, as it is built (the building then notes it).
     Expansion expand(std::uint64_t index, int depth) {
-        deadline_.step();
-        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
-        const std::uint64_t at = offsetOf(index);
-        const auto marker = static_cast<unsigned char>(bytes_[at]);
-        const unsigned type = marker >> 4;
-        const unsigned low = marker & 0x0F;
+        const auto [at, type, low] = enter(index, depth);
         switch (type) {
             case 0x0:
                 if (low != 0x0 && low != 0x8 && low != 0x9 && low != 0xF)
@@ -451,12 +461,7 @@ private:
     // does not hold (libplist refuses a container inside itself there too). Each container is walked
     // once, so the walk costs no more than the list's bytes.
     void check(std::uint64_t index, int depth) {
-        deadline_.step();
-        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
-        const std::uint64_t at = offsetOf(index);
-        const auto marker = static_cast<unsigned char>(bytes_[at]);
-        const unsigned type = marker >> 4;
-        const unsigned low = marker & 0x0F;
+        const auto [at, type, low] = enter(index, depth);
         switch (type) {
             case 0x0:
                 if (low == 0x0 || low == 0xF) noteUnsupported("property list holds a null");
@@ -522,12 +527,7 @@ private:
 
     // Builds object `index` at `depth` (the top object is at 0). Its container has charged its room.
     PlistValue object(std::uint64_t index, int depth) {
-        deadline_.step();
-        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
-        const std::uint64_t at = offsetOf(index);
-        const auto marker = static_cast<unsigned char>(bytes_[at]);
-        const unsigned type = marker >> 4;
-        const unsigned low = marker & 0x0F;
+        const auto [at, type, low] = enter(index, depth);
         const std::uint64_t payload = at + 1;
         switch (type) {
             case 0x0:
