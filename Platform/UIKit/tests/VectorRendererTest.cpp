@@ -23,6 +23,7 @@
 
 #include "Dispatch/Cancellation.h"
 #include "TestSupport/HeldBytes.h"
+#include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "image/SvgDocument.h"
 
@@ -365,11 +366,10 @@ TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
 }
 
 // A system call of another architecture, which the filter's own rules would not weigh, ends the
-// renderer.
+// renderer. Only a kernel that runs i386's calls at all lets the filter tell: elsewhere int 0x80
+// ends any process, filter or not, and the call never runs.
 TEST(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
-#if !defined(__x86_64__)
-    GTEST_SKIP() << "the probe makes i386's system calls on x86-64 only";
-#endif
+    if (const auto missing = TestSupport::missingI386SystemCalls()) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
     const auto [said, status] = askTheProbe(folder.pathString(), "--foreign-call");
     if (said.count("seccomp") && said.at("seccomp") != "yes") GTEST_SKIP() << "this kernel has no seccomp";
