@@ -3,8 +3,10 @@
 // line for each: "<what>: allowed" or "<what>: refused". Before that it prints its limits.
 //   VurizVectorRendererSandboxProbe FOLDER   (FOLDER holds a file "outside.txt")
 // With a second argument it tries one thing more, and prints only its line:
-//   --foreign-call     makes a system call of another architecture once its rights are gone (on
-//                      x86-64: i386's getpid through int 0x80), which must end it by SIGSYS
+//   --foreign-call     makes a system call of another architecture on a thread once its rights
+//                      are gone (on x86-64: i386's getpid through int 0x80), which must end the
+//                      whole process by SIGSYS
+//   --x32-call         the same with a system call of x86-64's other ABI (x32's getpid)
 //   --thread-left      takes its rights away while a thread it started is still there, which must
 //                      fail where the kernel has Landlock (the thread would keep every right)
 #include <fcntl.h>
@@ -100,11 +102,27 @@ int main(int argc, char** argv) {
     if (font.empty() || !VectorRenderer::enterSandbox(VectorRenderer::setUp())) return 65;
     std::printf("seccomp: %s\n", seccompFilterOf(status) ? "yes" : "no");
     std::fflush(stdout);
+    // The calls the filter must end the whole process at, not only the thread that made them: they
+    // are made on a thread of their own, as the renderer draws on several.
     if (also == "--foreign-call") {
 #if defined(__x86_64__)
-        long result = 20;  // i386's getpid
-        asm volatile("int $0x80" : "+a"(result) : : "memory");
+        std::thread([] {
+            long result = 20;  // i386's getpid
+            asm volatile("int $0x80" : "+a"(result) : : "r8", "r9", "r10", "r11", "memory");
+        }).join();
         report("a system call of another architecture", true);
+#endif
+        return 0;
+    }
+    if (also == "--x32-call") {
+#if defined(__x86_64__)
+        // Through x86-64's own entry, so the filter weighs it on any kernel (one built without x32
+        // would answer ENOSYS after the filter let it through).
+        std::thread([] {
+            constexpr long kX32 = 0x40000000;
+            syscall(kX32 | SYS_getpid);
+        }).join();
+        report("a system call of the x32 ABI", true);
 #endif
         return 0;
     }

@@ -365,17 +365,31 @@ TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
     EXPECT_FALSE(std::filesystem::exists(folder.pathString() + "/written.txt"));
 }
 
-// A system call of another architecture, which the filter's own rules would not weigh, ends the
-// renderer. Only a kernel that runs i386's calls at all lets the filter tell: elsewhere int 0x80
-// ends any process, filter or not, and the call never runs.
-TEST(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
-    if (const auto missing = TestSupport::missingI386SystemCalls()) GTEST_SKIP() << *missing;
+// Asks the probe to make a system call that the filter's own rules would not weigh, and expects it
+// ended by the filter (SIGSYS) before it could report the call as made.
+void expectEndedByTheFilter(const std::string& call, const std::string& reported) {
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
-    const auto [said, status] = askTheProbe(folder.pathString(), "--foreign-call");
+    const auto [said, status] = askTheProbe(folder.pathString(), call);
     if (said.count("seccomp") && said.at("seccomp") != "yes") GTEST_SKIP() << "this kernel has no seccomp";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSYS);
-    EXPECT_EQ(said.count("a system call of another architecture"), 0U);
+    EXPECT_EQ(said.count(reported), 0U);
+}
+
+// A system call of another architecture ends the renderer. Only a kernel that runs i386's calls at
+// all lets the filter tell: elsewhere int 0x80 ends any process, filter or not, and the call never
+// runs.
+TEST(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
+    if (const auto missing = TestSupport::missingI386SystemCalls()) GTEST_SKIP() << *missing;
+    expectEndedByTheFilter("--foreign-call", "a system call of another architecture");
+}
+
+// So does one of x86-64's other ABI (x32), which reaches the filter on every x86-64 kernel.
+TEST(VectorRenderer, TheRendererEndsAtASystemCallOfTheX32ABI) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "x32 is an ABI of x86-64's";
+#endif
+    expectEndedByTheFilter("--x32-call", "a system call of the x32 ABI");
 }
 
 // Landlock restricts the thread that asks and those it starts later: with another thread still
