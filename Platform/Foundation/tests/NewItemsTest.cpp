@@ -6,13 +6,16 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/UsersRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct Refusal {
     int error;
     int argument = -1;
     std::uint64_t bits = 0;
+    friend bool operator==(const Refusal&, const Refusal&) = default;
 };
 
 // What a system lacks, as the kernel's refusals.
@@ -47,6 +51,25 @@ const Refusal kNoProc{SCMP_SYS(linkat), ENOENT, 4, AT_SYMLINK_FOLLOW};
 const Refusal kNoSafeRename{SCMP_SYS(renameat2), EINVAL, 4, RENAME_NOREPLACE};
 // Not a shortfall: a probe that fails whatever makes a file under its name at once.
 const Refusal kNoNamedFiles{SCMP_SYS(openat), EACCES, 2, O_CREAT};
+
+// Why this machine cannot have what the making is left with once `refusals` are made, or nothing.
+// Where a file may not be made under its name, the making needs an unnamed file in `folder` and a
+// way to name it that the refusals leave: a file system without unnamed files, or root in a
+// container without CAP_DAC_READ_SEARCH and without /proc, cannot hold such a case.
+std::optional<std::string> missingFor(const std::vector<Refusal>& refusals, const std::string& folder) {
+    const auto refused = [&](const Refusal& refusal) { return std::ranges::find(refusals, refusal) != refusals.end(); };
+    if (!refused(kNoNamedFiles)) return std::nullopt;
+    if (auto missing = TestSupport::missingUnnamedFilesIn(folder)) return missing;
+    std::string why;
+    for (const auto& [refusal, missing] : {std::pair{kNoLinkByDescriptor, &TestSupport::missingLinksByDescriptorIn},
+                                           std::pair{kNoProc, &TestSupport::missingLinksThroughProcIn}}) {
+        if (refused(refusal)) continue;
+        const auto cannot = missing(folder);
+        if (!cannot) return std::nullopt;
+        why += (why.empty() ? "" : "; ") + *cannot;
+    }
+    return why;
+}
 
 // Runs `body` in a child process whose kernel refuses `refusals` (and, without `mayGive`, gives
 // root no CAP_CHOWN); returns whether it returned true.
@@ -83,6 +106,7 @@ bool holdsInAChild(const std::vector<Refusal>& refusals, bool mayGive, const std
 // file is ever made under its name (where it would be root's for a moment).
 TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+    if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     const struct {
         const char* what;
         std::vector<Refusal> refusals;
@@ -94,9 +118,14 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
         {"no /proc on an older kernel", {kNoLinkByDescriptor, kNoProc}},
         {"a file system that cannot rename without replacing", {kNoSafeRename, kNoNamedFiles}},
     };
+    std::string notHere;  // the cases this machine cannot hold, one line each
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+        if (const auto missing = missingFor(c.refusals, root.pathString())) {
+            notHere += std::string(c.what) + ": " + *missing + "\n";
+            continue;
+        }
         const ScopedEnvironmentVariable variable(std::string(FileManager::systemRootVariable), root.pathString());
         const std::string preferences = root.pathString() + "/AppGroups/group.a/Library/Preferences";
         EXPECT_TRUE(holdsInAChild(c.refusals, true, [&] {
@@ -120,12 +149,14 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
                                                   "AppGroups/group.a/Library/Preferences/.a.plist.lock",
                                                   "AppGroups/group.a/Library/Preferences/a.plist"}));
     }
+    if (!notHere.empty()) GTEST_SKIP() << notHere;
 }
 
 // Where root may not give what it makes to the root's owner, nothing is left, whichever way the
 // system lets it make the thing, and the error says why.
 TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     const struct {
         const char* what;
         std::vector<Refusal> refusals;
@@ -156,6 +187,7 @@ TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
 // program has just made (and may be filling) stays that program's.
 TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+    if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     for (const bool safeRename : {true, false}) {
         SCOPED_TRACE(safeRename ? "a file system that renames without replacing" : "one that cannot");
         const TestSupport::UsersRoot root(kOwner, kOwnersGroup);
@@ -177,11 +209,17 @@ TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
 // The running user's own lock file gets what it must have (here its permissions) before others may
 // open it, where the file system holds unnamed files; and is still made where it does not.
 TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
+    if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
+    std::string notHere;  // the cases this machine cannot hold, one line each
     for (const bool unnamedFiles : {true, false}) {
         SCOPED_TRACE(unnamedFiles ? "a file system with unnamed files" : "one without");
         const TestSupport::TemporaryFolder folder;
         const std::vector<Refusal> refusals =
             unnamedFiles ? std::vector<Refusal>{kNoNamedFiles} : std::vector<Refusal>{kNoUnnamedFiles};
+        if (const auto missing = missingFor(refusals, folder.pathString())) {
+            notHere += "a file system with unnamed files: " + *missing + "\n";
+            continue;
+        }
         EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
             const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             std::error_code error;
@@ -193,6 +231,7 @@ TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
         ASSERT_EQ(::stat((folder.pathString() + "/.a.plist.lock").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
     }
+    if (!notHere.empty()) GTEST_SKIP() << notHere;
 }
 
 }  // namespace
