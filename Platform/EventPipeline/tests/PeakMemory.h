@@ -6,6 +6,8 @@
 //   EXPECT_LT(PeakMemory::growthSince(mark), 64u << 20);
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -26,10 +28,21 @@ inline std::uint64_t peakResidentBytes() {
     return 0;
 }
 
+// Says, as a skip of the test once its other checks are made, that this kernel cannot tell the
+// growth: one without the peak in /proc/self/status, or without its lowering through
+// /proc/self/clear_refs (a peak that stays where an earlier test put it hides what a step holds).
+inline void cannotTellTheGrowth() {
+    GTEST_SKIP() << "this kernel cannot lower a process's peak resident memory to a mark (VmHWM in "
+                    "/proc/self/status, /proc/self/clear_refs): what a step holds is not checked";
+}
+
 // Lowers the peak to what the process holds now and returns it.
 inline std::uint64_t mark() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return peakResidentBytes();
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5" << std::flush;
+    const std::uint64_t peak = peakResidentBytes();
+    if (!clearRefs || peak == 0) cannotTellTheGrowth();
+    return peak;
 }
 
 // Returns how far the peak rose above `mark`.
