@@ -88,9 +88,11 @@ struct ThreadSignals {
     }
 };
 
-// Returns how many POSIX timers this process has.
-std::size_t timerCount() {
+// Returns how many POSIX timers this process has; none where the kernel does not list them (built
+// without checkpoint and restore, which /proc/self/timers belongs to).
+std::optional<std::size_t> timerCount() {
     std::ifstream timers("/proc/self/timers");
+    if (!timers) return std::nullopt;
     std::size_t count = 0;
     for (std::string line; std::getline(timers, line);) count += line.starts_with("ID:") ? 1 : 0;
     return count;
@@ -155,7 +157,7 @@ TEST_F(FileLockTest, AWaitEndsWhenTheHolderLetsGoOrAtItsDeadline) {
         OtherProgram other(path, c.other);
         ASSERT_TRUE(other.held());
         const int mine = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        const std::size_t timers = timerCount();
+        const std::optional<std::size_t> timers = timerCount();
         std::atomic<bool> returned{false};
         std::error_code result = std::make_error_code(std::errc::io_error);
         Dispatch::Duration waited{};
@@ -194,6 +196,9 @@ TEST_F(FileLockTest, AWaitEndsWhenTheHolderLetsGoOrAtItsDeadline) {
         EXPECT_EQ(TestSupport::queuedLockWaits(path), 0u);
         ::close(mine);
     }
+    if (!timerCount())
+        GTEST_SKIP() << "this kernel lists no process's timers (/proc/self/timers): a wait that leaves "
+                        "one behind is not caught";
 }
 
 }  // namespace
