@@ -374,3 +374,34 @@ TEST(FileLoggerDefaults, LogsLiveInTheProgramsDocumentsFolder) {
     Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((folder.path() / "N.appex").string()));
     EXPECT_EQ(FileLogger::defaultLogsDirectory(), std::filesystem::temp_directory_path() / "Logs");
 }
+
+// A program without a bundle identifier logs to the temporary folder's "Logs", which another user
+// may have made first: lines go there only while it is the user's own, and never through a link
+// another user put in it (to a file of root's, for a run by root); they land in a file of the log's
+// own beside it.
+TEST(FileLoggerDefaults, TheTemporaryFoldersLogsAreWrittenOnlyWhenTheUsersOwnAndNeverThroughALink) {
+    TemporaryFolder folder;
+    const Foundation::ScopedEnvironmentVariable tz("TZ", "UTC");
+    const Foundation::ScopedEnvironmentVariable temporary("TMPDIR", folder.pathString());
+    folder.write("N.appex/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)");
+    const Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((folder.path() / "N.appex").string()));
+    const auto target = folder.write("elsewhere/passwd", "root:x:0:0\n");
+    const auto logs = folder.makeFolder("Logs");
+    ASSERT_EQ(FileLogger::defaultLogsDirectory(), logs);
+    std::filesystem::create_symlink(target, logs / (today + "001.log"));
+    const auto logAWarning = [&] {
+        const auto logger = std::make_shared<FileLogger>(FileLogger::Dependencies{
+            .clock = std::make_shared<Foundation::ManualClock>(march5), .reportFailure = [](std::string_view) {}});
+        logger->log("a warning", "General", LogType::warning, "App/Main.cpp", 8, "run()");
+    };
+
+    logAWarning();
+    EXPECT_EQ(folder.read("elsewhere/passwd"), "root:x:0:0\n");
+    EXPECT_NE(folder.read("Logs/" + today + "002.log").find("a warning"), std::string::npos);
+
+    std::filesystem::remove(logs / (today + "002.log"));
+    ASSERT_EQ(::chmod(logs.c_str(), 0777), 0);
+    logAWarning();
+    EXPECT_EQ(folder.read("elsewhere/passwd"), "root:x:0:0\n");
+    EXPECT_FALSE(std::filesystem::exists(logs / (today + "002.log")));
+}

@@ -1,9 +1,12 @@
 // LogFileSystem: the file-system calls of the rolling file log, behind an interface so tests can
 // make them fail (and so no caller of the file log touches the disk itself).
 //
-// `makePosixLogFileSystem()` is the real one: folders are created with mode 0700 and files with mode
-// 0600, as folders and files of the user's data (`FileManager::openDataFolder`: made only in folders
-// that are the user's own, and given to the system root's owner when root makes them); every write opens the file, appends and closes it again; free space is that of the volume of
+// `makePosixLogFileSystem()` is the real one. Its folders and files are those of the user's data
+// (`FileManager::openDataFolder`): folders are made with mode 0700 and files with mode 0600, only in
+// folders that are the user's own, given to the system root's owner when root makes them; a folder
+// that is not the user's own is neither listed, read, written nor emptied. A file is never opened
+// through a symbolic link in its place, and one with another name (a hard link) is never written or
+// read. Every write opens the file, appends and closes it again; free space is that of the volume of
 // the user's home folder. Implementations must be callable from any thread, one call at a time.
 //
 //   auto fileSystem = VurizLogging::makePosixLogFileSystem();
@@ -28,6 +31,7 @@ public:
         openFailed,   // the file exists but could not be opened for writing
         seekFailed,   // the file was opened but its end could not be reached
         writeFailed,  // a write failed or stopped short; the file was cut back to its old end
+        refused,      // the folder is not the user's own, or the file is a link or has other names
     };
 
     virtual ~LogFileSystem() = default;
@@ -43,6 +47,7 @@ public:
     // Creates an empty file at `path` (mode 0600); an existing file is left as it is. Failures are ignored.
     virtual void createEmptyFile(const std::filesystem::path& path) = 0;
     // Appends `bytes` to the existing file at `path`, then closes it. Never leaves part of `bytes`.
+    // Returns `refused` when the folder or the file may not be written (see above).
     virtual AppendResult append(const std::filesystem::path& path, std::string_view bytes) = 0;
     // Returns the whole contents of the file at `path`, or none when it cannot be read.
     virtual std::optional<std::string> contents(const std::filesystem::path& path) const = 0;

@@ -35,6 +35,8 @@ std::string_view reason(LogFileSystem::AppendResult result) {
             return "the end of the file could not be reached";
         case LogFileSystem::AppendResult::writeFailed:
             return "the write failed or stopped short";
+        case LogFileSystem::AppendResult::refused:
+            return "the folder is not the user's own, or the file is a link or has other names";
     }
     return "unknown failure";
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/FileManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,38 @@
 namespace VurizLogging {
 namespace {
 
+// The log's folder `directory`, open as a folder of the user's data is (`openDataFolder`: the user's
+// own, judged as it is opened, never reached through another user's link), or none. Every call
+// opens it afresh and works through that descriptor, so a folder put in its place later, or one that
+// was never the user's own (another user's "Logs" in the shared temporary folder), is never read,
+// written or emptied.
+Foundation::DataFolder openLogFolder(const std::filesystem::path& directory, std::error_code& error) {
+    return Foundation::FileManager::defaultManager().openDataFolder(directory.string(), false, error);
+}
+Foundation::DataFolder openLogFolder(const std::filesystem::path& directory) {
+    std::error_code error;
+    return openLogFolder(directory, error);
+}
+
+// Opens the log file `name` in `folder` with `flags`, or -1 with errno set: never through a symbolic
+// link in its place (ELOOP), and only a regular file that has no other name (EPERM otherwise), so
+// that no line lands in a file somebody linked into the folder. The open does not block: a pipe put
+// there is refused by the type check.
+int openLogFile(const Foundation::DataFolder& folder, const std::string& name, int flags) {
+    const int fd = ::openat(folder.fd(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+// The file `path` as a name in its folder.
+std::string nameOf(const std::filesystem::path& path) { return path.filename().string(); }
+
 class PosixLogFileSystem final : public LogFileSystem {
 public:
     void createDirectory(const std::filesystem::path& directory) override {
@@ -20,38 +53,47 @@ public:
     }
 
     std::optional<std::vector<std::string>> entries(const std::filesystem::path& directory) const override {
-        std::error_code error;
-        std::filesystem::directory_iterator iterator(directory, error);
-        if (error) return std::nullopt;
+        Foundation::DataFolder folder = openLogFolder(directory);
+        if (!folder) return std::nullopt;
+        DIR* listing = ::fdopendir(folder.release());
+        if (listing == nullptr) return std::nullopt;
         std::vector<std::string> names;
-        for (const auto& entry : iterator) names.push_back(entry.path().filename().string());
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        ::closedir(listing);
         return names;
     }
 
     std::optional<std::uint64_t> fileSize(const std::filesystem::path& path) const override {
-        struct stat info{};
-        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-        return static_cast<std::uint64_t>(info.st_size);
+        // A link in a log file's place has no size: it is never chosen to be written.
+        const auto info = status(path);
+        if (!info || !S_ISREG(info->st_mode) || info->st_nlink != 1) return std::nullopt;
+        return static_cast<std::uint64_t>(info->st_size);
     }
 
-    bool fileExists(const std::filesystem::path& path) const override {
-        struct stat info{};
-        return ::stat(path.c_str(), &info) == 0;
-    }
+    bool fileExists(const std::filesystem::path& path) const override { return status(path).has_value(); }
 
     void createEmptyFile(const std::filesystem::path& path) override {
-        std::error_code error;
-        const Foundation::DataFolder folder =
-            Foundation::FileManager::defaultManager().openDataFolder(path.parent_path().string(), false, error);
+        const Foundation::DataFolder folder = openLogFolder(path.parent_path());
         // An existing file is left as it is (EEXIST).
-        if (const int fd = folder ? folder.createFile(path.filename().string(), O_WRONLY, 0600) : -1; fd >= 0) {
-            ::close(fd);
-        }
+        if (const int fd = folder ? folder.createFile(nameOf(path), O_WRONLY, 0600) : -1; fd >= 0) ::close(fd);
     }
 
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT ? AppendResult::missing : AppendResult::openFailed;
+        std::error_code error;
+        const Foundation::DataFolder folder = openLogFolder(path.parent_path(), error);
+        if (!folder) {
+            if (error == std::errc::no_such_file_or_directory) return AppendResult::missing;
+            return error == Foundation::FileManager::notUsersOwnFolderError() ? AppendResult::refused
+                                                                              : AppendResult::openFailed;
+        }
+        const int fd = openLogFile(folder, nameOf(path), O_WRONLY | O_APPEND);
+        if (fd < 0) {
+            if (errno == ENOENT) return AppendResult::missing;
+            return errno == ELOOP || errno == EPERM ? AppendResult::refused : AppendResult::openFailed;
+        }
         const off_t end = ::lseek(fd, 0, SEEK_END);
         if (end < 0) {
             ::close(fd);
@@ -79,7 +121,9 @@ public:
     }
 
     std::optional<std::string> contents(const std::filesystem::path& path) const override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const Foundation::DataFolder folder = openLogFolder(path.parent_path());
+        if (!folder) return std::nullopt;
+        const int fd = openLogFile(folder, nameOf(path), O_RDONLY);
         if (fd < 0) return std::nullopt;
         std::string text;
         char chunk[65536];
@@ -97,13 +141,29 @@ public:
         return text;
     }
 
-    void removeFile(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
+    void removeFile(const std::filesystem::path& path) override {
+        if (const Foundation::DataFolder folder = openLogFolder(path.parent_path())) {
+            ::unlinkat(folder.fd(), nameOf(path).c_str(), 0);
+        }
+    }
 
     std::optional<std::int64_t> availableCapacity() const override {
         const char* home = std::getenv("HOME");
         struct statvfs info{};
         if (home == nullptr || ::statvfs(home, &info) != 0) return std::nullopt;
         return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    }
+
+private:
+    // What is at `path` in the log's folder, a symbolic link as itself; none when the folder is not
+    // the user's own or nothing is there.
+    static std::optional<struct stat> status(const std::filesystem::path& path) {
+        const Foundation::DataFolder folder = openLogFolder(path.parent_path());
+        struct stat info{};
+        if (!folder || ::fstatat(folder.fd(), nameOf(path).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        return info;
     }
 };
 
