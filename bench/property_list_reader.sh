@@ -18,13 +18,22 @@ fi
 tree=$(mktemp -d "${TMPDIR:-/tmp}/vuriz-plist-bench.XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 git -C "$here/.." archive "$commit" | tar -x -C "$tree"
+# This benchmark's source in place of the commit's own, if it has one, so both builds time the same
+# work; a commit that already declares the target keeps its declaration.
 cp "$here/PropertyListReaderBench.cpp" "$tree/bench/"
 cat >> "$tree/bench/CMakeLists.txt" <<'CMAKE'
-vuriz_benchmark(PropertyListReaderBench PropertyListReaderBench.cpp Foundation)
-vuriz_pkg_target(libplist-2.0 _bench_plist)
-target_link_libraries(PropertyListReaderBench PRIVATE ${_bench_plist})
+if(NOT TARGET PropertyListReaderBench)
+  vuriz_benchmark(PropertyListReaderBench PropertyListReaderBench.cpp Foundation)
+  vuriz_pkg_target(libplist-2.0 _bench_plist)
+  target_link_libraries(PropertyListReaderBench PRIVATE ${_bench_plist})
+endif()
 CMAKE
-(cd "$tree" && cmake --preset release >/dev/null && cmake --build --preset release --target PropertyListReaderBench >/dev/null)
+if ! (cd "$tree" && cmake --preset release && cmake --build --preset release --target PropertyListReaderBench) \
+  >"$tree/build.log" 2>&1; then
+  tail -n 40 "$tree/build.log" >&2
+  echo "$0: the benchmark did not build against $commit (its build's end is above)" >&2
+  exit 1
+fi
 echo "== this build"
 "$bench" "$pairs"
 echo "== $commit"
