@@ -10,11 +10,41 @@
 # An app extension finds the shared resource bundles two folders above its .appex folder (the host
 # application), so a bundle needs no copy inside each .appex; one that must live in the extension's
 # own folder is placed there with DESTINATION. `cmake --install` copies what lies inside Vuriz.app to
-# the same place under the install prefix.
+# the same place under the install prefix: the resource bundles (vuriz_bundle_resources), the shared
+# library and the programs with what the build places beside them (vuriz_install_app_program), so the
+# installed app is the build's Vuriz.app file for file (install-check/ checks it).
 set(VURIZ_APP_DIR "${CMAKE_BINARY_DIR}/Vuriz.app")
 set(VURIZ_APP_FRAMEWORKS_DIR "${VURIZ_APP_DIR}/Frameworks")
 set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
 set(VURIZ_APP_HELPERS_DIR "${VURIZ_APP_DIR}/Helpers")
+
+# vuriz_install_app_program(<target> [FILES <name>...] [DIRECTORIES <name>...])
+#
+# Installs the program <target>, built in a folder inside Vuriz.app (its RUNTIME_OUTPUT_DIRECTORY), to
+# the same folder under the install prefix, with the files and folders the build places beside it
+# (names in that folder: an extension's Info.plist and asset catalogue, a bundle copied there). The
+# installed program keeps the run path it has in the build (relative to its own folder, $ORIGIN/...),
+# and only that: it loads the installed app's libraries, never a build folder's.
+#   vuriz_install_app_program(VurizWidgetExtensionProgram FILES Info.plist DIRECTORIES Assets)
+function(vuriz_install_app_program target)
+  cmake_parse_arguments(P "" "" "FILES;DIRECTORIES" ${ARGN})
+  get_target_property(folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+  file(RELATIVE_PATH inside "${CMAKE_BINARY_DIR}" "${folder}")
+  if(NOT inside MATCHES "^Vuriz\\.app(/|$)")
+    message(FATAL_ERROR "${target} is built in ${folder}, outside ${VURIZ_APP_DIR}: it is not part of the app")
+  endif()
+  get_target_property(run_path ${target} BUILD_RPATH)
+  if(run_path)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${run_path}")
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION "${inside}")
+  foreach(name IN LISTS P_FILES)
+    install(FILES "${folder}/${name}" DESTINATION "${inside}")
+  endforeach()
+  foreach(name IN LISTS P_DIRECTORIES)
+    install(DIRECTORY "${folder}/${name}" DESTINATION "${inside}" USE_SOURCE_PERMISSIONS)
+  endforeach()
+endfunction()
 
 # vuriz_vector_renderer_beside(<target>): a program that does not run from the app's folders (a test
 # program, a benchmark, a fuzz target) finds the vector renderer program through a link beside it
