@@ -24,12 +24,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <poll.h>
@@ -238,33 +241,58 @@ namespace detail {
 
 inline void exitOutOfTime(int) { ::_exit(kExitedOutOfTime); }
 
-// Waits for `child` until `seconds` of wall time have passed; false when it has not ended by then.
-// The wait goes on through signals (libFuzzer's timer signals the waiting parent every second or so).
-inline bool waitForChild(pid_t child, double seconds, int& status) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    if (handle >= 0) {
+// Returns whether `child` ended within `seconds` of wall time; one that has not is ended then
+// (SIGKILL). It is left to be reaped. The wait goes on through signals (libFuzzer's timer signals the waiting parent
+// every second or so), and keeps its deadline on any kernel: it watches a descriptor of the child
+// (pidfd) where the kernel gives one, else (before Linux 5.3, or where a sandbox refuses pidfd_open)
+// a thread waits for the child's end without reaping it.
+inline bool endedInTime(pid_t child, double seconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    bool ended = true;
+    if (const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0)); handle >= 0) {
         for (;;) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd ended{handle, POLLIN, 0};
-            const int ready = ::poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
-            if (ready > 0) break;
-            if (ready == 0) {
-                ::close(handle);
-                return false;
-            }
-            if (errno != EINTR) break;
+            pollfd watched{handle, POLLIN, 0};
+            const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+            if (ready == 0) ended = false;
+            if (ready >= 0 || errno != EINTR) break;
         }
         ::close(handle);
+        if (!ended) ::kill(child, SIGKILL);
+        return ended;
     }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gone = false;
+    std::thread waiter([&] {
+        siginfo_t info{};
+        while (::waitid(P_PID, child, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        const std::lock_guard lock(mutex);
+        gone = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        ended = changed.wait_until(lock, deadline, [&] { return gone; });
+    }
+    if (!ended) ::kill(child, SIGKILL);  // the waiter returns once the child is gone
+    waiter.join();
+    return ended;
+}
+
+// Reaps `child`, which has ended, and returns its status.
+inline int reap(pid_t child) {
+    int status = 0;
     pid_t waited = -1;
     do { waited = ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
     if (waited != child) {
         std::fprintf(stderr, "the measured child could not be waited for (errno %d)\n", errno);
         std::abort();
     }
-    return true;
+    return status;
 }
 
 }  // namespace detail
@@ -297,12 +325,9 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds 
         std::fprintf(stderr, "the measured child could not be started (errno %d)\n", errno);
         std::abort();
     }
-    int status = 0;
-    if (!detail::waitForChild(child, 2.0 * cpuSeconds, status)) {
-        ::kill(child, SIGKILL);
-        (void)detail::waitForChild(child, 60, status);
-        return BoundedRun::outOfTime;
-    }
+    const bool inTime = detail::endedInTime(child, 2.0 * cpuSeconds);
+    const int status = detail::reap(child);
+    if (!inTime) return BoundedRun::outOfTime;
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
         return BoundedRun::outOfTime;
     }
