@@ -23,8 +23,10 @@ set(VURIZ_APP_HELPERS_DIR "${VURIZ_APP_DIR}/Helpers")
 # Installs the program <target>, built in a folder inside Vuriz.app (its RUNTIME_OUTPUT_DIRECTORY), to
 # the same folder under the install prefix, with the files and folders the build places beside it
 # (names in that folder: an extension's Info.plist and asset catalogue, a bundle copied there). The
-# installed program keeps the run path it has in the build (relative to its own folder, $ORIGIN/...),
-# and only that: it loads the installed app's libraries, never a build folder's.
+# program is built with its installed run path (its BUILD_RPATH, relative to its own folder:
+# $ORIGIN/...), and only that, so the install has nothing to rewrite: installed, it loads the installed
+# app's libraries, never a build folder's. (Left to rewrite it, CMake pads the build's run path with an
+# empty entry, which the loader takes for the working folder.)
 #   vuriz_install_app_program(VurizWidgetExtensionProgram FILES Info.plist DIRECTORIES Assets)
 function(vuriz_install_app_program target)
   cmake_parse_arguments(P "" "" "FILES;DIRECTORIES" ${ARGN})
@@ -35,7 +37,7 @@ function(vuriz_install_app_program target)
   endif()
   get_target_property(run_path ${target} BUILD_RPATH)
   if(run_path)
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${run_path}")
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${run_path}" BUILD_WITH_INSTALL_RPATH ON)
   endif()
   install(TARGETS ${target} RUNTIME DESTINATION "${inside}")
   foreach(name IN LISTS P_FILES)

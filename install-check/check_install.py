@@ -9,7 +9,8 @@ usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR SVG_TO_PNG
    folder is laid out as the installed app, so its programs run from there): data files byte for
    byte, programs executable, links naming what they name in the build.
 3. The installed programs load the installed app's library and nothing of the build folder (the
-   dynamic loader's list, LD_TRACE_LOADED_OBJECTS).
+   dynamic loader's list, LD_TRACE_LOADED_OBJECTS). No program's run path, installed or built, names
+   the working folder (an empty or relative entry).
 4. The installed widget host, notification host and catalogue program answer on copies of the demo's
    root (SOURCE_DIR/demo/system-root, the up-next lesson pictures read from SOURCE_DIR/demo/images)
    exactly as the build's do: the same answers, the same pictures, in Korean (the localization
@@ -90,6 +91,49 @@ def check_layout(built, installed):
 def files_equal(first, second):
     with open(first, "rb") as a, open(second, "rb") as b:
         return a.read() == b.read()
+
+
+def run_path(path):
+    """Returns the run path (DT_RUNPATH, else DT_RPATH) of the little-endian 64-bit ELF file at `path`,
+    or None when it has none."""
+    with open(path, "rb") as file:
+        header = file.read(64)
+        if header[:6] != b"\x7fELF\x02\x01":
+            return None
+        offset, = struct.unpack_from("<Q", header, 0x28)
+        size, count = struct.unpack_from("<HH", header, 0x3A)
+        file.seek(offset)
+        table = file.read(size * count)
+        sections = [struct.unpack_from("<IIQQQQIIQQ", table, i * size) for i in range(count)]
+        dynamic = next((section for section in sections if section[1] == 6), None)  # SHT_DYNAMIC
+        if dynamic is None:
+            return None
+        file.seek(dynamic[4])
+        entries = file.read(dynamic[5])
+        strings = sections[dynamic[6]][4]
+        found = {}
+        for at in range(0, len(entries) - 15, 16):
+            tag, value = struct.unpack_from("<qQ", entries, at)
+            if tag in (15, 29):  # DT_RPATH, DT_RUNPATH
+                file.seek(strings + value)
+                text = file.read(4096)
+                found[tag] = text[:text.index(b"\0")].decode()
+        return found.get(29, found.get(15))
+
+
+def check_run_paths(app, build_dir, which):
+    """Every program's run path names folders relative to its own, or absolute ones, never the working
+    folder (an empty or relative entry); an installed one names nothing of the build folder."""
+    for relative, (kind, _) in sorted(listing(app).items()):
+        if kind != "program":
+            continue
+        path = run_path(os.path.join(app, relative))
+        for entry in (path.split(":") if path is not None else []):
+            if not entry.startswith(("/", "$ORIGIN")):
+                fail(f"the {which} {APP}/{relative} has the run path {path!r}: the loader looks for its "
+                     f"libraries in the working folder")
+            elif which == "installed" and entry.startswith(build_dir + os.sep):
+                fail(f"the installed {APP}/{relative} has the run path {path!r}, which names the build folder")
 
 
 def check_loaded_libraries(build_dir, installed, programs):
@@ -278,6 +322,8 @@ def main():
             return 1
         built_app, installed_app = os.path.join(build_dir, APP), os.path.join(prefix, APP)
         check_layout(built_app, installed_app)
+        check_run_paths(built_app, build_dir, "build's")
+        check_run_paths(installed_app, build_dir, "installed")
         check_loaded_libraries(build_dir, installed_app, [WIDGET_HOST, NOTIFICATION_HOST, CATALOGUE])
 
         port = refusing.getsockname()[1]
