@@ -207,25 +207,32 @@ TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
 }
 
 // The running user's own lock file gets what it must have (here its permissions) before others may
-// open it, where the file system holds unnamed files; and is still made where it does not.
+// open it, where the file system holds unnamed files; and is still made where it does not, or where
+// the process has no way to name one (no /proc on an older kernel).
 TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
     if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
+    const struct {
+        const char* what;
+        std::vector<Refusal> refusals;
+    } cases[] = {
+        {"a file system with unnamed files", {kNoNamedFiles}},
+        {"one without", {kNoUnnamedFiles}},
+        {"no /proc on an older kernel", {kNoLinkByDescriptor, kNoProc}},
+    };
     std::string notHere;  // the cases this machine cannot hold, one line each
-    for (const bool unnamedFiles : {true, false}) {
-        SCOPED_TRACE(unnamedFiles ? "a file system with unnamed files" : "one without");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const TestSupport::TemporaryFolder folder;
-        const std::vector<Refusal> refusals =
-            unnamedFiles ? std::vector<Refusal>{kNoNamedFiles} : std::vector<Refusal>{kNoUnnamedFiles};
-        if (const auto missing = missingFor(refusals, folder.pathString())) {
-            notHere += "a file system with unnamed files: " + *missing + "\n";
+        if (const auto missing = missingFor(c.refusals, folder.pathString())) {
+            notHere += std::string(c.what) + ": " + *missing + "\n";
             continue;
         }
-        EXPECT_TRUE(holdsInAChild(refusals, true, [&] {
+        EXPECT_TRUE(holdsInAChild(c.refusals, true, [&] {
             const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             std::error_code error;
             const int fd = createFileFor(at, ".a.plist.lock", O_RDWR, 0600, std::nullopt, error,
                                          [](int made) { ::fchmod(made, 0640); });
-            return fd >= 0 && ::close(fd) == 0;
+            return fd >= 0 && !error && ::close(fd) == 0;
         }));
         struct stat info{};
         ASSERT_EQ(::stat((folder.pathString() + "/.a.plist.lock").c_str(), &info), 0);

@@ -98,6 +98,7 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
             return -1;
         }
         // No /proc, or a file system that links no unnamed files: made under its name below.
+        error.clear();
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         error = lastSystemError();
         return -1;
