@@ -13,15 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <seccomp.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -239,6 +245,105 @@ TEST(NewItems, AFileIsFinishedBeforeItHasItsName) {
         EXPECT_EQ(info.st_mode & 07777, 0640u);
     }
     if (!notHere.empty()) GTEST_SKIP() << notHere;
+}
+
+// Returns the names of the temporary folders made in the folder `watch` (an inotify descriptor watching
+// it for IN_CREATE) since it was last read.
+std::vector<std::string> temporaryFoldersMade(int watch) {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && std::string_view(event->name).starts_with(".new-folder.tmp.")) {
+                names.emplace_back(event->name);
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return names;
+}
+
+// A process whose id an earlier one had, which ended between making a folder and naming it, still
+// makes its folders: it passes over the names that earlier process left taken, and leaves them.
+TEST(NewItems, AFolderIsMadeWhereAnEarlierProcessOfTheSameIdLeftItsTemporaryFolders) {
+    const TestSupport::TemporaryFolder folder;
+    const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.pathString().c_str(), IN_CREATE), 0);
+    const ItemOwner self{::geteuid(), ::getegid()};
+    // The name the next folder is made under follows the one just seen.
+    ASSERT_FALSE(makeFolderFor(at, "first", 0700, self));
+    const auto seen = temporaryFoldersMade(watch);
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string prefix = ".new-folder.tmp." + std::to_string(::getpid()) + ".";
+    ASSERT_TRUE(seen[0].starts_with(prefix)) << seen[0];
+    const unsigned next = std::stoul(seen[0].substr(prefix.size())) + 1;
+    std::vector<std::string> taken;
+    for (unsigned number = next; number < next + 3; ++number) {
+        taken.push_back(prefix + std::to_string(number));
+        folder.makeFolder(taken.back());
+    }
+
+    EXPECT_FALSE(makeFolderFor(at, "second", 0700, self));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "second"));
+    for (const auto& name : taken) EXPECT_TRUE(std::filesystem::is_directory(folder.path() / name)) << name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 5);
+    ::close(watch);
+    ::close(at);
+}
+
+// A folder whose temporary name is taken away before it is named (removed as left over by a process
+// that cannot see this one, in another process namespace) is made again under another. The removal
+// comes as the process renames it, from a supervisor the kernel hands that call to.
+TEST(NewItems, AFolderIsMadeAgainWhenItsTemporaryFolderGoesBeforeItIsNamed) {
+    const TestSupport::TemporaryFolder folder;
+    constexpr int kNoSupervisor = 3;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);  // ends a child that would wait for ever
+        int descriptor[2];
+        if (::pipe(descriptor) != 0) ::_exit(2);
+        std::atomic<int> removed{0};
+        std::thread([&] {
+            int listener = -1;
+            if (::read(descriptor[0], &listener, sizeof listener) != sizeof listener) ::_exit(2);
+            seccomp_notif* request = nullptr;
+            seccomp_notif_resp* response = nullptr;
+            if (::seccomp_notify_alloc(&request, &response) != 0) ::_exit(kNoSupervisor);
+            for (;;) {
+                std::memset(request, 0, sizeof *request);
+                if (::seccomp_notify_receive(listener, request) != 0) ::_exit(2);
+                if (removed == 0) {
+                    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                        if (!entry.path().filename().string().starts_with(".new-folder.tmp.")) continue;
+                        if (::rmdir(entry.path().c_str()) == 0) ++removed;
+                    }
+                }
+                *response = {};
+                response->id = request->id;
+                response->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+                if (::seccomp_notify_respond(listener, response) != 0) ::_exit(kNoSupervisor);
+            }
+        }).detach();
+        scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
+        if (filter == nullptr || ::seccomp_rule_add(filter, SCMP_ACT_NOTIFY, SCMP_SYS(renameat2), 0) != 0) ::_exit(2);
+        if (::seccomp_load(filter) != 0) ::_exit(kNoSupervisor);
+        const int listener = ::seccomp_notify_fd(filter);
+        if (listener < 0 || ::write(descriptor[1], &listener, sizeof listener) != sizeof listener) ::_exit(2);
+        const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{::geteuid(), ::getegid()});
+        ::_exit(!error && removed == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoSupervisor) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "made"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
 }  // namespace

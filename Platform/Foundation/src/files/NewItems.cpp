@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -64,6 +65,16 @@ std::error_code makeFolderInPlace(int parent, const std::string& name, mode_t mo
     return error;
 }
 
+// The prefix of the names `makeFolderFor` makes folders under before they have theirs.
+constexpr std::string_view kTemporaryFolderPrefix = ".new-folder.tmp.";
+
+// Returns a name for a folder being made, of this process: ".new-folder.tmp.<process id>.<number>".
+std::string temporaryFolderName() {
+    static std::atomic<unsigned> counter{0};
+    return std::string(kTemporaryFolderPrefix) + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+}
+
 }  // namespace
 
 std::error_code notGivenError(int error) {
@@ -123,27 +134,35 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
     if (!owner) return ::mkdirat(parent, name.c_str(), mode) == 0 ? std::error_code() : lastSystemError();
     // Made under a name of its own, given, then renamed into place. A name that does not grow with
     // `name`, so that any name that fits fits here too. A process that dies on the way leaves it
-    // there, empty and hidden, where nothing looks.
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        ".new-folder.tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-    if (::mkdirat(parent, temporary.c_str(), mode) != 0) return lastSystemError();
-    const int fd = ::openat(parent, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    std::error_code error = fd >= 0 ? give(fd, *owner) : lastSystemError();
-    if (fd >= 0) ::close(fd);
-    const bool given = !error;
-    if (given && ::renameat2(parent, temporary.c_str(), parent, name.c_str(), RENAME_NOREPLACE) != 0) {
-        error = lastSystemError();
+    // there, empty and hidden, where nothing looks. A name already taken (left by an earlier
+    // process of this one's id), or taken away before the folder has its name (by a process that
+    // cannot see this one, in another process namespace), is given up for another.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string temporary = temporaryFolderName();
+        if (::mkdirat(parent, temporary.c_str(), mode) != 0) {
+            if (errno == EEXIST) continue;
+            return lastSystemError();
+        }
+        const int fd = ::openat(parent, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;
+        std::error_code error = fd >= 0 ? give(fd, *owner) : lastSystemError();
+        if (fd >= 0) ::close(fd);
+        const bool given = !error;
+        if (given && ::renameat2(parent, temporary.c_str(), parent, name.c_str(), RENAME_NOREPLACE) != 0) {
+            error = lastSystemError();
+            if (error == std::errc::no_such_file_or_directory) continue;
+        }
+        if (!error) return {};
+        ::unlinkat(parent, temporary.c_str(), AT_REMOVEDIR);  // empty, as it was made
+        // A file system that cannot rename without replacing: a plain rename would replace a folder
+        // another program has just made there, empty, and what that program puts in it would be lost.
+        // Made in place instead.
+        if (given && (error == std::errc::invalid_argument || error == std::errc::function_not_supported)) {
+            return makeFolderInPlace(parent, name, mode, *owner);
+        }
+        return error;
     }
-    if (!error) return {};
-    ::unlinkat(parent, temporary.c_str(), AT_REMOVEDIR);  // empty, as it was made
-    // A file system that cannot rename without replacing: a plain rename would replace a folder
-    // another program has just made there, empty, and what that program puts in it would be lost.
-    // Made in place instead.
-    if (given && (error == std::errc::invalid_argument || error == std::errc::function_not_supported)) {
-        return makeFolderInPlace(parent, name, mode, *owner);
-    }
-    return error;
+    return std::make_error_code(std::errc::resource_unavailable_try_again);
 }
 
 }  // namespace Foundation::detail
