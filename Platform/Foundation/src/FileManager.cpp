@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -213,26 +214,27 @@ bool mayFollow(const struct stat& link, const struct stat& folder) {
 
 // What opening a folder of the user's data came to.
 struct Walk {
-    DataFolder folder;      // the folder reached, open for reading, when it is usable
-    std::error_code error;  // why there is none
-    std::string stoppedAt;  // the folder the walk stopped at
-    std::string refusal;    // with `notUsersOwnFolderError()`: why that folder is not used
+    DataFolder folder;            // the folder reached, open for reading, when it is usable
+    std::error_code error;        // why there is none
+    std::string stoppedAt;        // the folder the walk stopped at
+    std::string refusal;          // with `notUsersOwnFolderError()`: why that folder is not used
+    bool refusedAsPlace = false;  // it was refused as the place to make the folders missing below it
 };
 
 // Opens the folder `name` in the folder open at `parent`, as a descriptor of the folder's place
-// (O_PATH), making it private to the user when it is missing and `create` says so (given to `owner`
-// when there is one), and following a symbolic link in its place only as `mayFollow` allows. Returns
-// the descriptor, or -1 with `error` set (and `refusal` for a link not followed).
-int openStep(int parent, const std::string& name, bool create, const std::optional<ItemOwner>& owner,
-             std::error_code& error, std::string& refusal) {
+// (O_PATH), following a symbolic link in its place only as `mayFollow` allows. When it is missing,
+// `make` (when given) makes it, or says why not (EEXIST: another program made it meanwhile; ENOENT:
+// it is not to be made). Returns the descriptor, or -1 with `error` set (and `refusal` for a link not
+// followed).
+int openStep(int parent, const std::string& name, const std::function<std::error_code()>& make, std::error_code& error,
+             std::string& refusal) {
     constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     for (int attempt = 0; attempt < 4; ++attempt) {
         int fd = ::openat(parent, name.c_str(), flags | O_NOFOLLOW);
         if (fd >= 0) return fd;
         if (errno == ENOENT) {
-            if (!create) break;
-            if (const std::error_code made = detail::makeFolderFor(parent, name, 0700, owner);
-                made && made != std::errc::file_exists) {
+            if (!make) break;
+            if (const std::error_code made = make(); made && made != std::errc::file_exists) {
                 error = made;
                 return -1;
             }
@@ -265,12 +267,41 @@ int openStep(int parent, const std::string& name, bool create, const std::option
     return -1;
 }
 
+// Whom the folders a walk must make are for, told by the nearest folder on the way that exists
+// (described by `nearest`): the running user (as made) when that folder is the running user's or
+// root's (root making a root of its own, in "/root" or "/tmp"); its owner, with its group, when it is
+// its owner's own (root keeping a user's HOME makes the missing "~/.local/share/vuriz" the user's,
+// never root's in the user's home); and nobody when it is another user's that someone else may write
+// too (a shared folder): then `refusal` says why, and nothing is made.
+struct MakingFor {
+    std::optional<ItemOwner> owner;
+    std::optional<std::string> refusal;
+};
+
+MakingFor whomToMakeFor(const struct stat& nearest, Dispatch::Instant deadline) {
+    if (nearest.st_uid == ::geteuid() || nearest.st_uid == 0) return {};
+    const DataOwners itsOwner{nearest.st_uid, nearest.st_uid};
+    if (const auto why = whyNotOwn(nearest, itsOwner, deadline)) {
+        return {std::nullopt,
+                "is not its owner's own (owner " + std::to_string(nearest.st_uid) + ", " + why->substr(1)};
+    }
+    return {ItemOwner{nearest.st_uid, nearest.st_gid}, std::nullopt};
+}
+
+// What a walk does with a folder that is missing on its way.
+enum class Missing {
+    stop,   // nothing: the walk ends with ENOENT
+    judge,  // judge where it would be made (a folder it could not be made in is refused), and stop
+    make,   // make it
+};
+
 // Opens the folder `path`, from the file system's root (or the working folder) down, one folder at
 // a time through the one above it, judging each from the system root down (only `path` itself when
 // it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`. What
 // is made inside the root is given to the root's owner and group when they are not the running
-// user's.
-Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant deadline) {
+// user's; folders made on the way to a root (or to a folder outside it) that does not exist yet are
+// for whom the nearest folder on the way that exists says (`whomToMakeFor`).
+Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
         std::filesystem::path normalised = std::filesystem::path(text).lexically_normal();
@@ -296,7 +327,10 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
     // Root on another user's data: whose it is, the owner of the root reached below (not of whatever
     // a path to it names at another moment).
     DataOwners owners = insideRoot ? DataOwners{} : dataOwners();
+    // Whom what is made is given to (none: the running user), once known: at the root (or the
+    // folder outside it), or at the first folder made on the way there.
     std::optional<ItemOwner> newItemsOwner;
+    bool ownerKnown = false;
     std::filesystem::path folder = target.root_path();
     int current = ::open(target.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) {
@@ -306,14 +340,41 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
     }
     for (const auto& part : target.relative_path()) {
         if (part.empty() || part == ".") continue;
+        const std::filesystem::path parent = folder;
         folder /= part;
         std::string refusal;
-        const int next = openStep(current, part.string(), create, newItemsOwner, walk.error, refusal);
+        std::optional<std::string> refusedHere;  // the folder above was refused as the place to make it
+        const auto make = [&]() -> std::error_code {
+            if (!ownerKnown) {
+                struct stat nearest{};
+                if (::fstat(current, &nearest) != 0) return lastError();
+                const MakingFor making = whomToMakeFor(nearest, deadline);
+                if (making.refusal) {
+                    refusedHere = "the folder " + parent.string() + ", in which " + folder.string() +
+                                  " would be made, " + *making.refusal;
+                    return FileManager::notUsersOwnFolderError();
+                }
+                newItemsOwner = making.owner;
+                if (making.owner && owners.user == 0) owners.rootsOwner = making.owner->user;
+                ownerKnown = true;
+            }
+            if (missing != Missing::make) return std::make_error_code(std::errc::no_such_file_or_directory);
+            return detail::makeFolderFor(current, part.string(), 0700, newItemsOwner);
+        };
+        const int next = openStep(current, part.string(),
+                                  missing == Missing::stop ? std::function<std::error_code()>() : std::function(make),
+                                  walk.error, refusal);
         ::close(current);
         current = next;
         if (current < 0) {
             walk.stoppedAt = folder.string();
-            if (!refusal.empty()) walk.refusal = "the folder " + walk.stoppedAt + " " + refusal;
+            if (refusedHere) {
+                walk.stoppedAt = parent.string();
+                walk.refusal = *refusedHere;
+                walk.refusedAsPlace = true;
+            } else if (!refusal.empty()) {
+                walk.refusal = "the folder " + walk.stoppedAt + " " + refusal;
+            }
             return walk;
         }
         if (folder.native().size() < judgedFrom.native().size()) continue;
@@ -321,9 +382,11 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
         if (::fstat(current, &info) != 0) {
             walk.error = lastError();
         } else {
-            if (insideRoot && folder == judgedFrom) {
-                if (owners.user == 0) owners.rootsOwner = info.st_uid;
-                if (info.st_uid != owners.user) newItemsOwner = ItemOwner{info.st_uid, info.st_gid};
+            if (folder == judgedFrom) {
+                if (insideRoot && owners.user == 0) owners.rootsOwner = info.st_uid;
+                newItemsOwner =
+                    info.st_uid == owners.user ? std::nullopt : std::optional(ItemOwner{info.st_uid, info.st_gid});
+                ownerKnown = true;
             }
             if (const auto why = whyNotOwn(info, owners, deadline)) {
                 walk.error = FileManager::notUsersOwnFolderError();
@@ -355,13 +418,14 @@ std::optional<std::string> FileManager::systemRootProblem(Dispatch::Instant dead
     // The root and the folders of its layout that every program reads from; the others are judged
     // where they are used.
     for (const char* inside : {"", "/Library", "/Library/Preferences"}) {
-        const Walk walk = walkToDataFolder(*choice.root + inside, false, deadline);
+        // A missing one is made when first needed: judged now where it would be made.
+        const Walk walk = walkToDataFolder(*choice.root + inside, Missing::judge, deadline);
         if (!walk.error) continue;
-        if (walk.error == std::errc::no_such_file_or_directory) break;  // made when first needed, the user's own
+        if (walk.error == std::errc::no_such_file_or_directory) break;
         if (walk.error == notUsersOwnFolderError()) {
-            return walk.refusal +
-                   ": another user could put or change what the programs read there; make it the user's own and "
-                   "writable by no one else";
+            const std::string advice = walk.refusedAsPlace ? "make " + *choice.root + " as the user whose data it keeps"
+                                                           : "make it the user's own and writable by no one else";
+            return walk.refusal + ": another user could put or change what the programs read there; " + advice;
         }
         if (walk.error == std::errc::not_a_directory) return walk.stoppedAt + " is not a folder";
         return "cannot look at the folder " + walk.stoppedAt + ": " + walk.error.message();
@@ -393,7 +457,7 @@ void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountData
 
 DataFolder FileManager::openDataFolder(const std::string& path, bool create, std::error_code& error,
                                        Dispatch::Instant deadline) const {
-    Walk walk = walkToDataFolder(path, create, deadline);
+    Walk walk = walkToDataFolder(path, create ? Missing::make : Missing::stop, deadline);
     error = walk.error;
     if (walk.error == notUsersOwnFolderError()) tellForeignFolder(walk.stoppedAt, walk.refusal);
     return std::move(walk.folder);

@@ -5,6 +5,7 @@
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
+#include "TestSupport/UsersRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +524,150 @@ TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
         isTheOwners(std::string("AppGroups/group.a/Library/Preferences/") + made, 0600);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(preferences), {}), 3);
+}
+
+// Root keeping a user's HOME (or given a root in a user's folder) on an account that has no root yet
+// makes what is missing on the way for the owner of the nearest folder that exists, when that folder
+// is its owner's own: the missing "~/.local", "~/.local/share", the root and all below are the
+// user's, with the modes the user's own run gives them, and the home is as it was. Where that folder
+// is another user's that someone else may write, or lies behind a link of the user's to a folder of
+// root's, nothing is made and the refusal names the folder. Where it is root's (root making a root of
+// its own), what is made is root's, as before.
+TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a home of another user, and giving folders to them, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    namespace fs = std::filesystem;
+    enum class Outcome { theOwners, refused, roots };
+    struct Case {
+        const char* what;
+        std::function<void(const TestSupport::UsersRoot& home, TestSupport::AccountTable& accounts)> arrange;
+        const char* root;  // relative to the home; empty: from HOME
+        Outcome outcome;
+        std::string refusal;  // what the refusal says of the folder (after its path)
+    };
+    const TestSupport::TemporaryFolder rootsOwn;  // root's, 0700
+    const TestSupport::TemporaryFolder rootsShared;
+    ASSERT_EQ(::chmod(rootsShared.pathString().c_str(), 01777), 0);
+    const auto linkOfTheOwner = [](const fs::path& at, const fs::path& to) {
+        fs::create_symlink(to, at);
+        ASSERT_EQ(::lchown(at.c_str(), kOwner, kOwnersGroup), 0);
+    };
+    const Case cases[] = {
+        {"a fresh home", [](const auto&, auto&) {}, "", Outcome::theOwners, ""},
+        {"a home with the user's own ~/.local/share",
+         [](const auto& home, auto&) {
+             home.makeFolder(".local/share");
+             home.giveAllToTheOwner();
+         },
+         "", Outcome::theOwners, ""},
+        {"a root given in a folder of the user's", [](const auto&, auto&) {}, "data/vuriz", Outcome::theOwners, ""},
+        {"a home its owner's private group may write",
+         [](const auto& home, auto& accounts) {
+             accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
+             ASSERT_EQ(::chmod(home.pathString().c_str(), 0775), 0);
+         },
+         "", Outcome::theOwners, ""},
+        {"a link of the user's on the way, to a folder of the user's",
+         [&](const auto& home, auto&) {
+             home.makeFolder("elsewhere");
+             home.giveAllToTheOwner();
+             linkOfTheOwner(home.path() / ".local", home.path() / "elsewhere");
+         },
+         "", Outcome::theOwners, ""},
+        {"a home everyone may write",
+         [](const auto& home, auto&) { ASSERT_EQ(::chmod(home.pathString().c_str(), 0777), 0); }, "", Outcome::refused,
+         ", in which {home}/.local would be made, is not its owner's own (owner 4242, mode 0777, "
+         "writable by everyone)"},
+        {"a folder of a group with another member",
+         [](const auto& home, auto& accounts) {
+             accounts.addUserWithPrivateGroup("owner", kOwner, 4444);
+             accounts.addGroup(kOwnersGroup, "staff");
+             accounts.addGroupMember(kOwnersGroup, "other", 4545);
+             home.makeFolder("shared");
+             home.giveAllToTheOwner();
+             ASSERT_EQ(::chmod((home.path() / "shared").c_str(), 0770), 0);
+         },
+         "shared/vuriz", Outcome::refused,
+         "/shared, in which {home}/shared/vuriz would be made, is not its owner's own (owner 4242, mode 0770, "
+         "writable by group \"staff\", which has other members)"},
+        {"a link of the user's on the way, to a folder of root's",
+         [&](const auto& home, auto&) { linkOfTheOwner(home.path() / ".local", rootsOwn.path()); }, "",
+         Outcome::refused, "/.local is a symbolic link of user 4242 to a folder of user 0"},
+        {"root's own folder", [](const auto&, auto&) {}, "{rootsOwn}/vuriz", Outcome::roots, ""},
+        {"a folder of root's everyone may write", [](const auto&, auto&) {}, "{rootsShared}/vuriz", Outcome::roots, ""},
+    };
+    const auto replaced = [&](std::string text, const TestSupport::UsersRoot& home) {
+        for (const auto& [name, value] : {std::pair<std::string, std::string>("{home}", home.pathString()),
+                                          {"{rootsOwn}", rootsOwn.pathString()},
+                                          {"{rootsShared}", rootsShared.pathString()}}) {
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+        }
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::UsersRoot home(kOwner, kOwnersGroup);
+        TestSupport::AccountTable accounts;
+        c.arrange(home, accounts);
+        const std::string given = replaced(c.root, home);
+        const std::string root = given.empty()            ? home.pathString() + "/.local/share/vuriz"
+                                 : given.starts_with('/') ? given
+                                                          : home.pathString() + "/" + given;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT",
+                                                 given.empty() ? std::nullopt : std::optional(root));
+        const ScopedEnvironmentVariable homeVariable("HOME", home.pathString());
+        const auto before = home.listing();
+        const auto& files = FileManager::defaultManager();
+        const std::string container = root + "/AppGroups/group.a";
+
+        if (c.outcome == Outcome::refused) {
+            const std::string refusal = "the folder " + home.pathString() + replaced(c.refusal, home);
+            EXPECT_TRUE(files.systemRootProblem().value_or("").starts_with(refusal))
+                << files.systemRootProblem().value_or("");
+            std::error_code error;
+            EXPECT_FALSE(files.openDataFolder(container, true, error));
+            EXPECT_EQ(error, FileManager::notUsersOwnFolderError());
+            const auto after = home.listing();
+            EXPECT_EQ(after.size(), before.size());
+            for (const auto& [relative, item] : after) {
+                SCOPED_TRACE(relative);
+                ASSERT_TRUE(before.contains(relative));
+                EXPECT_EQ(item.owner, before.at(relative).owner);
+                EXPECT_EQ(item.mode, before.at(relative).mode);
+            }
+            EXPECT_TRUE(fs::is_empty(rootsOwn.path()));
+            continue;
+        }
+        EXPECT_EQ(files.systemRootProblem(), std::nullopt);
+        // Nothing that cannot be given is made: the home stays as it was.
+        if (c.outcome == Outcome::theOwners) {
+            EXPECT_TRUE(holdsInAChildThatCannotGiveFilesAway(
+                [&] { return files.createDataFolder(container) == std::errc::operation_not_permitted; }));
+            EXPECT_EQ(home.listing().size(), before.size());
+        }
+        std::error_code error;
+        const DataFolder folder = files.openDataFolder(container, true, error);
+        ASSERT_TRUE(folder) << error.message();
+        ASSERT_FALSE(files.writeAtomically("settings", folder, "a.plist"));
+        const uid_t expectedOwner = c.outcome == Outcome::theOwners ? kOwner : 0;
+        for (fs::path made = container; made != fs::path(root).parent_path(); made = made.parent_path()) {
+            SCOPED_TRACE(made.string());
+            struct stat info{};
+            ASSERT_EQ(::stat(made.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, expectedOwner);
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+        }
+        if (c.outcome == Outcome::theOwners) {
+            EXPECT_EQ(home.notTheOwners(), std::vector<std::string>{});
+            for (const auto& [relative, item] : home.madeSince(before)) {
+                SCOPED_TRACE(relative);
+                EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+            }
+            EXPECT_EQ(home.listing().at("").mode, before.at("").mode);
+        }
+        if (given.starts_with('/')) fs::remove_all(root);
+    }
 }
 
 // Root on another user's data follows a link of that user's only into that user's folders: never

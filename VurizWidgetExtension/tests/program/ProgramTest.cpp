@@ -253,6 +253,51 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
 }
 
+// Root keeping the HOME of an account that has not run the programs yet (sudo -E, su -m) makes the
+// whole root there, "~/.local" and "~/.local/share" included, as the account's: nothing of root's is
+// left in the home, the account's own programs then run on that root, and its other programs can
+// still keep their data under "~/.local/share".
+TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    const TestSupport::TemporaryFolder scratch;
+    TestSupport::UsersRoot home(kOwner, kOwnersGroup);
+    home.write(".profile", "# the skeleton's\n");
+    home.giveAllToTheOwner();
+    const auto before = home.listing();
+    const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+    const std::vector<std::string> streak = {
+        "timeline", "--kind", "streak", "--family", "systemSmall", "--now", "2026-12-14T18:30:00Z"};
+
+    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, streak}) {
+        const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+    }
+    EXPECT_EQ(home.notTheOwners(), std::vector<std::string>{});
+    const auto made = home.madeSince(before);
+    EXPECT_TRUE(made.contains(".local/share/vuriz/AppGroups/group.com.vuriz/Library/Preferences")) << made.size();
+    for (const auto& [relative, item] : made) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+    }
+    EXPECT_EQ(home.listing().at("").mode, before.at("").mode);
+
+    if (!TestSupport::othersCanRun(VURIZ_WIDGET_EXTENSION_PROGRAM)) {
+        GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+    }
+    const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
+    if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the programs as the home's owner";
+    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, streak}) {
+        const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes, *asTheOwner);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+    }
+    std::vector<std::string> makeFolder = *asTheOwner;
+    makeFolder.insert(makeFolder.end(), {"/bin/mkdir", "-p", home.pathString() + "/.local/share/applications"});
+    const auto applications = TestSupport::runChildProcess(makeFolder, {}, {.error = scratch.pathString() + "/err"});
+    EXPECT_EQ(applications.exitStatus, 0) << scratch.read("err");
+}
+
 // Root that may not give files away (a container without CAP_CHOWN, a file system that refuses
 // root's changes of owner) makes nothing in a user's root: the intent says why its change was not
 // stored, the up-next widget is drawn without keeping its pictures, and the root is as it was.

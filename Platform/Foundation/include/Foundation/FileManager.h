@@ -106,9 +106,10 @@ public:
     // Returns why the program has no system root to keep the user's data in, or none when it has:
     // VURIZ_SYSTEM_ROOT set to a relative path; no home (HOME unset or relative, and no absolute home
     // in the user database); or a root, or a folder of its own layout the programs read ("Library",
-    // "Library/Preferences"), that exists and is not the user's own. Waits for a walk of the
-    // accounts, where a folder's group needs one, until `deadline` on `Dispatch::MonotonicClock`
-    // (see `isUsersOwnFolder`).
+    // "Library/Preferences"), that exists and is not the user's own, or that does not exist and
+    // could not be made where it goes (see `openDataFolder`). Waits for a walk of the accounts, where
+    // a folder's group needs one, until `deadline` on `Dispatch::MonotonicClock` (see
+    // `isUsersOwnFolder`).
     std::optional<std::string> systemRootProblem(Dispatch::Instant deadline = Dispatch::Instant::max()) const;
 
     // Returns whether the folder open at `fd` is the user's own: owned by the effective user (for
@@ -133,7 +134,12 @@ public:
     // above). With `create`, each missing folder is made private to the user (0700) once the folder
     // it goes in was judged, given to the root's owner and group before it has its name when the
     // program runs as another user (see `DataFolder`; one that cannot be given is not made, and the
-    // error says why); otherwise a missing one is ENOENT. A folder that is not the user's own is
+    // error says why); otherwise a missing one is ENOENT. Folders missing on the way to a root (or to
+    // a folder outside it) that does not exist yet are made for the owner of the nearest folder on
+    // the way that exists, with its group: the running user's when that folder is the running user's
+    // or root's; its owner's when it is that owner's own (root keeping a user's HOME makes the missing
+    // "~/.local/share/vuriz" the user's); none when it is another user's that someone else may write
+    // too (a shared folder), which is then refused. A folder that is not the user's own is
     // `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its owner,
     // or who else can write it, and its mode); nothing is made below it. A walk of the accounts is
     // waited for until `deadline`. Returns the folder, or no folder with `error` set.
