@@ -300,7 +300,8 @@ enum class Missing {
 // it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`. What
 // is made inside the root is given to the root's owner and group when they are not the running
 // user's; folders made on the way to a root (or to a folder outside it) that does not exist yet are
-// for whom the nearest folder on the way that exists says (`whomToMakeFor`).
+// for whom the nearest folder on the way that exists says (`whomToMakeFor`). Leftovers of a making
+// cut short are removed from a folder of the user's own before anything is made in it.
 Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
@@ -338,12 +339,14 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
         walk.stoppedAt = folder.string();
         return walk;
     }
+    bool currentJudged = false;  // `current` is a folder of the user's own that existed before the walk
     for (const auto& part : target.relative_path()) {
         if (part.empty() || part == ".") continue;
         const std::filesystem::path parent = folder;
         folder /= part;
         std::string refusal;
         std::optional<std::string> refusedHere;  // the folder above was refused as the place to make it
+        bool made = false;
         const auto make = [&]() -> std::error_code {
             if (!ownerKnown) {
                 struct stat nearest{};
@@ -357,8 +360,17 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
                 newItemsOwner = making.owner;
                 if (making.owner && owners.user == 0) owners.rootsOwner = making.owner->user;
                 ownerKnown = true;
+                // A folder its owner's own (no one else's to write) may hold what a run cut short
+                // left there.
+                currentJudged =
+                    making.owner || (nearest.st_uid == owners.user && (nearest.st_mode & (S_IWGRP | S_IWOTH)) == 0);
             }
             if (missing != Missing::make) return std::make_error_code(std::errc::no_such_file_or_directory);
+            if (currentJudged) {
+                detail::removeLeftoverFolders(current);
+                currentJudged = false;  // once for the folder
+            }
+            made = true;
             return detail::makeFolderFor(current, part.string(), 0700, newItemsOwner);
         };
         const int next = openStep(current, part.string(),
@@ -366,6 +378,7 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
                                   walk.error, refusal);
         ::close(current);
         current = next;
+        currentJudged = false;
         if (current < 0) {
             walk.stoppedAt = folder.string();
             if (refusedHere) {
@@ -398,6 +411,7 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
             walk.stoppedAt = folder.string();
             return walk;
         }
+        currentJudged = !made;
     }
     const int fd = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) walk.error = lastError();

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -1061,6 +1062,78 @@ TEST(FileManager, RemovesTemporaryFilesOfDeadWritersOnly) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / dead));
     for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.path() / name)) << name;
     EXPECT_EQ(FileManager::defaultManager().removeStaleTemporaryFiles(folder.pathString() + "/missing"), 0u);
+}
+
+// Returns the id of a process that has ended (until the system gives it to another).
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? child : -1;
+}
+
+// A run cut short between making a folder and naming it leaves the folder under its temporary name;
+// the next run that makes a folder there removes it, once its process is gone, while it is empty.
+// What a live process is making, what holds something, what is not a folder (never followed) and a
+// name of another's stay.
+TEST(FileManager, FoldersLeftByARunCutShortAreRemovedWhenTheFolderIsNextMadeIn) {
+    namespace fs = std::filesystem;
+    const TestSupport::TemporaryFolder root;
+    const TestSupport::TemporaryFolder elsewhere;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string leftover = ".new-folder.tmp." + std::to_string(ended) + ".0";
+    const std::vector<std::string> kept = {
+        ".new-folder.tmp." + std::to_string(::getpid()) + ".0",  // a live process's
+        ".new-folder.tmp." + std::to_string(ended) + ".1",       // holding something
+        ".new-folder.tmp." + std::to_string(ended) + ".2",       // a file
+        ".new-folder.tmp." + std::to_string(ended) + ".3",       // a link to an empty folder
+        ".new-folder.tmp.0" + std::to_string(ended) + ".4",      // not a name it gives
+        ".new-folder.tmp." + std::to_string(ended),
+    };
+    for (const std::string& name : {leftover, kept[0], kept[1]}) root.makeFolder(name);
+    root.write(kept[1] + "/kept", "x");
+    root.write(kept[2], "x");
+    fs::create_symlink(elsewhere.path(), root.path() / kept[3]);
+    root.makeFolder(kept[4]);
+    root.makeFolder(kept[5]);
+    const auto& files = FileManager::defaultManager();
+
+    EXPECT_FALSE(files.checkDataFolder(root.pathString()));  // only what makes a folder removes them
+    EXPECT_TRUE(fs::exists(root.path() / leftover));
+    EXPECT_FALSE(files.createDataFolder(root.pathString() + "/AppGroups/group.a"));
+    EXPECT_FALSE(fs::exists(root.path() / leftover));
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(root.path() / name))) << name;
+    EXPECT_TRUE(fs::exists(elsewhere.path()));
+    EXPECT_EQ(root.read(kept[1] + "/kept"), "x");
+
+    // Root's run cut short in a user's root, before it gave the folder away: the user's own next run
+    // removes it; a folder of a third user's stays.
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    constexpr uid_t kOwner = 4242, kThirdUser = 4545;
+    constexpr gid_t kOwnersGroup = 4343;
+    TestSupport::UsersRoot usersRoot(kOwner, kOwnersGroup);
+    const ScopedEnvironmentVariable usersVariable("VURIZ_SYSTEM_ROOT", usersRoot.pathString());
+    const std::string rootsLeftover = ".new-folder.tmp." + std::to_string(ended) + ".5";
+    const std::string thirdUsers = ".new-folder.tmp." + std::to_string(ended) + ".6";
+    usersRoot.makeFolder(rootsLeftover);
+    ASSERT_EQ(::chown((usersRoot.path() / rootsLeftover).c_str(), 0, 0), 0);
+    usersRoot.makeFolder(thirdUsers);
+    ASSERT_EQ(::chown((usersRoot.path() / thirdUsers).c_str(), kThirdUser, kThirdUser), 0);
+    const pid_t owners = ::fork();
+    if (owners == 0) {
+        if (::setresgid(kOwnersGroup, kOwnersGroup, kOwnersGroup) != 0 || ::setgroups(0, nullptr) != 0 ||
+            ::setresuid(kOwner, kOwner, kOwner) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(files.createDataFolder(usersRoot.pathString() + "/Library") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(owners, &status, 0), owners);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(usersRoot.path() / rootsLeftover));
+    EXPECT_TRUE(fs::exists(usersRoot.path() / thirdUsers));
 }
 
 }  // namespace

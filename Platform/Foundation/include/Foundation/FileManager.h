@@ -139,7 +139,9 @@ public:
     // the way that exists, with its group: the running user's when that folder is the running user's
     // or root's; its owner's when it is that owner's own (root keeping a user's HOME makes the missing
     // "~/.local/share/vuriz" the user's); none when it is another user's that someone else may write
-    // too (a shared folder), which is then refused. A folder that is not the user's own is
+    // too (a shared folder), which is then refused. Before a folder is made in one of the user's own
+    // that was there before, what a making cut short left there is removed (an empty folder under the
+    // temporary name it is made under, of a process that is gone). A folder that is not the user's own is
     // `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its owner,
     // or who else can write it, and its mode); nothing is made below it. A walk of the accounts is
     // waited for until `deadline`. Returns the folder, or no folder with `error` set.

@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +79,23 @@ std::string temporaryFolderName() {
            std::to_string(counter.fetch_add(1));
 }
 
+// Returns the id of the process that made the folder named `name`, when that is a name
+// `temporaryFolderName` gives; none for any other name.
+std::optional<pid_t> makerOf(std::string_view name) {
+    if (!name.starts_with(kTemporaryFolderPrefix)) return std::nullopt;
+    name.remove_prefix(kTemporaryFolderPrefix.size());
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view number = name.substr(dot + 1);
+    if (number.empty() || number.size() > 10 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dot, pid);
+    if (error != std::errc{} || end != name.data() + dot || pid <= 0 || name.front() == '0') return std::nullopt;
+    return pid;
+}
+
 }  // namespace
 
 std::error_code notGivenError(int error) {
@@ -134,7 +155,7 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
     if (!owner) return ::mkdirat(parent, name.c_str(), mode) == 0 ? std::error_code() : lastSystemError();
     // Made under a name of its own, given, then renamed into place. A name that does not grow with
     // `name`, so that any name that fits fits here too. A process that dies on the way leaves it
-    // there, empty and hidden, where nothing looks. A name already taken (left by an earlier
+    // there, empty and hidden, for `removeLeftoverFolders`. A name already taken (left by an earlier
     // process of this one's id), or taken away before the folder has its name (by a process that
     // cannot see this one, in another process namespace), is given up for another.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -163,6 +184,33 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
         return error;
     }
     return std::make_error_code(std::errc::resource_unavailable_try_again);
+}
+
+std::size_t removeLeftoverFolders(int folder) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return 0;
+    struct stat listedInfo{};
+    DIR* entries = ::fstat(listed, &listedInfo) == 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr) {
+        ::close(listed);
+        return 0;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::optional<pid_t> maker = makerOf(entry->d_name);
+        // A process of that id may be its maker still, or have the id since (then the folder stays
+        // until that one is gone too): only the folders of ids that name no process are left over.
+        if (maker && ::kill(*maker, 0) != 0 && errno == ESRCH) leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    std::size_t removed = 0;
+    for (const std::string& name : leftovers) {
+        struct stat info{};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
+        if (info.st_uid != ::geteuid() && info.st_uid != 0 && info.st_uid != listedInfo.st_uid) continue;
+        if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0) ++removed;  // only while it is empty
+    }
+    return removed;
 }
 
 }  // namespace Foundation::detail

@@ -14,6 +14,7 @@
 
 #include "Foundation/FileManager.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,6 +40,15 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
 // be made, or `notGivenError` when it could not be given (then nothing is made).
 [[nodiscard]] std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode,
                                             const std::optional<ItemOwner>& owner);
+
+// Removes from the folder open at `folder` (which may be an O_PATH descriptor) what `makeFolderFor`
+// left there when its process ended between making a folder and naming it: a folder under the
+// temporary name it makes (".new-folder.tmp.<process id>.<number>"), only while it is empty (nothing
+// is ever put in it before it is named), never through a link, only when its process is gone (a
+// live one, or one of that id since, keeps it), and only when it is the running user's, root's or
+// the folder's owner's (a folder of another user's stays). The folder must be one of the user's own,
+// which no one else may write. Returns how many were removed.
+std::size_t removeLeftoverFolders(int folder);
 
 // The error of a file or folder that was not made because it could not be given to the data root's
 // owner, for the system's reason `error` (an errno value, which the error compares equal to); its
