@@ -464,6 +464,11 @@ std::error_code FileManager::notUsersOwnFolderError() {
     return {1, category};
 }
 
+FileManager::WaitLimit::WaitLimit(Dispatch::Duration limit)
+    : replaced_(detail::endWaitsBy(Dispatch::deadlineAfter(detail::judgementNow(), limit))) {}
+
+FileManager::WaitLimit::~WaitLimit() { detail::restoreWaitEnd(replaced_); }
+
 void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database,
                                                std::shared_ptr<Dispatch::Scheduler> clock) {
     detail::useAccountDatabase(std::move(database), std::move(clock));

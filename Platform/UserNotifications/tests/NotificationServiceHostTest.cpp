@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include "Dispatch/MainQueue.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/StandardOutput.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 
 namespace UserNotifications {
@@ -162,6 +165,36 @@ TEST(NotificationServiceHost, ARootOfTheUsersPrivateGroupIsUsed) {
     const HostRun run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush);
     EXPECT_EQ(run.status, HostExitStatus::success) << run.err;
     EXPECT_TRUE(run.answer.asDictionary());
+}
+
+// A root whose group only a walk of every account tells, with a directory service that takes long to
+// list them: the host refuses it within its own time limit, not two seconds after the walk began, as
+// a judgement without a deadline would.
+TEST(NotificationServiceHost, AFoldersJudgementEndsWithinTheTimeLimit) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addGroup(::getegid(), "users");  // not named as the user: only a walk tells
+    accounts.holdWalks();
+    accounts.useClock(clock);
+    const TestSupport::TemporaryFolder root;
+    const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+
+    const Dispatch::Instant started = clock->now();
+    std::atomic<bool> ended{false};
+    HostRun run{};
+    std::thread host([&] {
+        run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush, {"--time-limit", "1"});
+        ended = true;
+    });
+    while (!ended && clock->pendingCount() == 0) std::this_thread::yield();  // until the judgement waits
+    const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
+    if (wokenAt) clock->advance(*wokenAt);
+    host.join();
+    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(1)));
+    EXPECT_EQ(run.status, HostExitStatus::failure);
+    EXPECT_NE(run.err.find("whose members could not be told in time"), std::string::npos) << run.err;
 }
 
 TEST(NotificationServiceHost, DeliveryPathsAreReported) {

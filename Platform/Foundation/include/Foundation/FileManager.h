@@ -156,6 +156,21 @@ public:
                                                   Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // The error of a folder that is not the user's own; its message says so.
     static std::error_code notUsersOwnFolderError();
+    // While it lives, every wait of the judgement of folders (for a walk of the accounts) ends
+    // within `limit` of its making, whatever deadline the judgement's caller gave: a program with a
+    // time limit of its own holds one for its run, so that no judgement deep in its work (a folder
+    // of a library's, judged without the program's deadline) waits past it. Made and ended on one
+    // thread, innermost first.
+    class WaitLimit {
+    public:
+        explicit WaitLimit(Dispatch::Duration limit);
+        ~WaitLimit();
+        WaitLimit(const WaitLimit&) = delete;
+        WaitLimit& operator=(const WaitLimit&) = delete;
+
+    private:
+        std::optional<Dispatch::Instant> replaced_;
+    };
     // Makes the judgement ask `database` of groups and accounts (the system's when null), and wait
     // for a walk of the accounts on `clock`'s time (the real scheduler's when null; deadlines are
     // then on that clock), forgetting what it learnt of groups so far (a walk still running is left

@@ -101,10 +101,12 @@ public:
         if (!walk_ || walk_->process != ::getpid()) walk_ = AccountWalk::start(database_, clock_->now());
         const std::shared_ptr<AccountWalk> walk = walk_;
         const std::shared_ptr<Dispatch::Scheduler> clock = clock_;
+        const std::optional<Dispatch::Instant> end = end_;
         lock.unlock();
         // Callers without a deadline of their own wait, together, no longer than that from the
         // walk's start: a walk that never ends costs a process that once, not at every folder.
         if (deadline == Dispatch::Instant::max()) deadline = walk->started + accountWalkWithoutDeadline;
+        if (end) deadline = std::min(deadline, *end);
         if (!walk->waitUntil(deadline, *clock)) {
             // Not kept: a later caller may wait longer for the same walk.
             return direct.named + ", whose members could not be told in time (a walk of every account did not end)";
@@ -113,6 +115,23 @@ public:
         lock.lock();
         if (walk_ != walk) return verdict;  // another database meanwhile
         return verdicts_.emplace(key, verdict).first->second;
+    }
+
+    std::optional<Dispatch::Instant> endWaitsBy(Dispatch::Instant end) {
+        const std::lock_guard lock(mutex_);
+        const std::optional<Dispatch::Instant> replaced = end_;
+        end_ = replaced ? std::min(end, *replaced) : end;
+        return replaced;
+    }
+
+    void restoreWaitEnd(std::optional<Dispatch::Instant> end) {
+        const std::lock_guard lock(mutex_);
+        end_ = end;
+    }
+
+    Dispatch::Instant now() {
+        const std::lock_guard lock(mutex_);
+        return clock_->now();
     }
 
     void use(std::shared_ptr<const AccountDatabase> database, std::shared_ptr<Dispatch::Scheduler> clock) {
@@ -196,6 +215,7 @@ private:
     // What the direct look-ups left to the walk, by group and owner.
     std::map<std::pair<gid_t, uid_t>, DirectAnswer> openQuestions_;
     std::shared_ptr<AccountWalk> walk_;
+    std::optional<Dispatch::Instant> end_;  // no wait goes past it
 };
 
 }  // namespace
@@ -203,6 +223,14 @@ private:
 std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline) {
     return GroupMemberships::shared().writers(gid, owner, deadline);
 }
+
+std::optional<Dispatch::Instant> endWaitsBy(Dispatch::Instant end) {
+    return GroupMemberships::shared().endWaitsBy(end);
+}
+
+void restoreWaitEnd(std::optional<Dispatch::Instant> end) { GroupMemberships::shared().restoreWaitEnd(end); }
+
+Dispatch::Instant judgementNow() { return GroupMemberships::shared().now(); }
 
 void useAccountDatabase(std::shared_ptr<const AccountDatabase> database, std::shared_ptr<Dispatch::Scheduler> clock) {
     GroupMemberships::shared().use(std::move(database), std::move(clock));

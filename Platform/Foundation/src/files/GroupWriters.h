@@ -33,9 +33,17 @@ inline constexpr std::chrono::seconds accountWalkWithoutDeadline{2};
 // through that group ("writable by group "staff", which has other members"), or none when the group
 // is the owner's alone. Waits for a walk of the accounts until `deadline` on the judgement's clock
 // (`Dispatch::Scheduler::system()`, whose time is `Dispatch::MonotonicClock`'s, unless a test gave
-// another); `Instant::max()`: until `accountWalkWithoutDeadline` after the walk began. A verdict is
-// kept for the process, but for one the deadline cut short: a later caller waits for the same walk.
+// another); `Instant::max()`: until `accountWalkWithoutDeadline` after the walk began; and never past
+// the end `endWaitsBy` set. A verdict is kept for the process, but for one the deadline cut short: a
+// later caller waits for the same walk.
 std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline);
+
+// Makes every wait for a walk end by `end` too (or by the end already set, when that is earlier),
+// whatever deadline its caller gives; returns the end it replaces, which `restoreWaitEnd` puts back.
+std::optional<Dispatch::Instant> endWaitsBy(Dispatch::Instant end);
+void restoreWaitEnd(std::optional<Dispatch::Instant> end);
+// Returns the time now on the judgement's clock.
+Dispatch::Instant judgementNow();
 
 // Makes the judgement ask `database` (the system's when null) and time its waits on `clock` (the
 // system's when null), forgetting every verdict and walk.
