@@ -224,31 +224,121 @@ double largestMagnitude(const Json* property, double fallback) {
     return std::max(std::fabs(low), std::fabs(high));
 }
 
+// The numbers from `low` to `high`, both included; none when `low` > `high`. An end may be
+// infinite where a number has no bound.
+struct Interval {
+    double low = unbounded;
+    double high = -unbounded;
+
+    static constexpr Interval point(double value) { return std::isnan(value) ? whole() : Interval{value, value}; }
+    static constexpr Interval whole() { return {-unbounded, unbounded}; }
+    static constexpr Interval between(double a, double b) {
+        if (std::isnan(a) || std::isnan(b)) return whole();
+        return {std::min(a, b), std::max(a, b)};
+    }
+    bool empty() const { return !(low <= high); }
+    // The largest magnitude it holds, and the smallest (0 where it holds 0).
+    double magnitude() const { return empty() ? 0.0 : std::max(std::fabs(low), std::fabs(high)); }
+    double leastMagnitude() const {
+        if (empty() || (low <= 0 && high >= 0)) return 0;
+        return std::min(std::fabs(low), std::fabs(high));
+    }
+    Interval with(Interval other) const {
+        if (empty()) return other;
+        if (other.empty()) return *this;
+        return {std::min(low, other.low), std::max(high, other.high)};
+    }
+};
+
+Interval operator+(Interval a, Interval b) {
+    if (a.empty() || b.empty()) return {};
+    const double low = a.low + b.low;
+    const double high = a.high + b.high;
+    // Infinities of both signs: the sum may be anything.
+    return std::isnan(low) || std::isnan(high) ? Interval::whole() : Interval{low, high};
+}
+
+Interval operator-(Interval a) { return a.empty() ? a : Interval{-a.high, -a.low}; }
+
+Interval operator-(Interval a, Interval b) { return a + -b; }
+
+Interval operator*(Interval a, Interval b) {
+    if (a.empty() || b.empty()) return {};
+    // Zero times a number without bound is still zero: the bound stands for a finite number.
+    const auto times = [](double x, double y) { return x == 0 || y == 0 ? 0.0 : x * y; };
+    const double products[] = {times(a.low, b.low), times(a.low, b.high), times(a.high, b.low), times(a.high, b.high)};
+    return {*std::min_element(std::begin(products), std::end(products)),
+            *std::max_element(std::begin(products), std::end(products))};
+}
+
+// Divides by a divisor that holds only numbers above zero.
+Interval operator/(Interval a, Interval positive) {
+    if (a.empty() || positive.empty()) return {};
+    return a * Interval{1 / positive.high, 1 / positive.low};
+}
+
+// Where what a transform draws may lie, in its units: a box, empty when it draws nothing.
+struct Box {
+    Interval x;
+    Interval y;
+
+    static Box at(std::array<double, 2> point) { return {Interval::point(point[0]), Interval::point(point[1])}; }
+    static Box whole() { return {Interval::whole(), Interval::whole()}; }
+    // The box from the origin to (`width`, `height`).
+    static Box sized(double width, double height) {
+        return {Interval::between(0, width), Interval::between(0, height)};
+    }
+    // The square of the points within `radius` of the origin.
+    static Box around(double radius) {
+        return {Interval::between(-radius, radius), Interval::between(-radius, radius)};
+    }
+    bool empty() const { return x.empty() || y.empty(); }
+    Box with(const Box& other) const {
+        if (empty()) return other;
+        if (other.empty()) return *this;
+        return {x.with(other.x), y.with(other.y)};
+    }
+    // How far from the origin a point of it may lie (0 when it is empty).
+    double radius() const { return empty() ? 0.0 : finiteOr(std::hypot(x.magnitude(), y.magnitude()), unbounded); }
+    // The longest line it holds.
+    double diagonal() const { return empty() ? 0.0 : finiteOr(std::hypot(x.high - x.low, y.high - y.low), unbounded); }
+};
+
+Box operator+(const Box& a, const Box& b) { return {a.x + b.x, a.y + b.y}; }
+
 // How far a scale property (in percent) may stretch, over every frame.
 struct ScaleRange {
     double largest = 1;   // the largest magnitude of either coordinate
     double smallest = 1;  // the smallest magnitude of either coordinate (0 where one may cross 0)
     double aspect = 1;    // the most one coordinate may exceed the other
     bool negative = false;
+    Interval x = Interval::point(1);  // each coordinate's factors
+    Interval y = Interval::point(1);
 };
 
 ScaleRange scaleRange(const Json* property) {
     const auto pieces = piecesOf(property);
     ScaleRange range;
     if (pieces.empty()) return range;
+    constexpr ScaleRange without{unbounded, 0, unbounded, true, Interval::whole(), Interval::whole()};
     range.largest = 0;
     range.smallest = unbounded;
     range.aspect = 1;
+    range.x = {};
+    range.y = {};
     for (const auto& piece : pieces) {
         auto ends = pointEnds(piece);
         for (auto& end : ends) {
             for (double& c : end) {
                 c /= 100;
-                if (std::isnan(c)) return {unbounded, 0, unbounded, true};
+                if (std::isnan(c)) return without;
                 range.largest = std::max(range.largest, std::fabs(c));
                 range.smallest = std::min(range.smallest, std::fabs(c));
                 range.negative = range.negative || c < 0;
             }
+            // Both coordinates run from one end to the other by the same progress.
+            range.x = range.x.with(Interval::point(end[0]));
+            range.y = range.y.with(Interval::point(end[1]));
         }
         for (int c = 0; c < 2; ++c) {
             if (ends[0][c] * ends[1][c] < 0) range.smallest = 0;
@@ -276,114 +366,175 @@ ScaleRange scaleRange(const Json* property) {
     return range;
 }
 
-// Returns the farthest a point property (a position or an anchor) lies from the origin over every
-// frame: each keyframe's ends as its easing carries them and, for a position moving along a curve,
-// the curve's control points (its keyframe's "to" and "ti" from its ends), within whose hull the
-// renderer keeps it. 0 when absent, as the renderer reads it.
-double pointReach(const Json* property) {
-    const auto length = [](std::array<double, 2> point) { return finiteOr(std::hypot(point[0], point[1]), unbounded); };
-    double reach = 0;
-    for (const auto& piece : piecesOf(property)) {
+// Returns where a point property (a position or an anchor) may lie over every frame: each
+// keyframe's ends as its easing carries them and, for a position moving along a curve, the
+// curve's control points (its keyframe's "to" and "ti" from its ends), within whose hull the
+// renderer keeps it. The origin when absent, as the renderer reads it.
+Box pointBox(const Json* property) {
+    const auto pieces = piecesOf(property);
+    if (pieces.empty()) return Box::at({0, 0});
+    Box box;
+    const auto plus = [](std::array<double, 2> a, std::array<double, 2> b) {
+        return std::array<double, 2>{a[0] + b[0], a[1] + b[1]};
+    };
+    for (const auto& piece : pieces) {
         const auto ends = pointEnds(piece);
-        reach = std::max({reach, length(ends[0]), length(ends[1])});
+        box = box.with(Box::at(ends[0])).with(Box::at(ends[1]));
         if (!piece.key) continue;
         const Json* out = field(*piece.key, "to");
         const Json* in = field(*piece.key, "ti");
-        if (out) reach = std::max(reach, length(pointOf(*piece.from)) + length(pointOf(*out)));
-        if (in) reach = std::max(reach, length(pointOf(*piece.to)) + length(pointOf(*in)));
+        if (out) box = box.with(Box::at(plus(pointOf(*piece.from), pointOf(*out))));
+        if (in) box = box.with(Box::at(plus(pointOf(*piece.to), pointOf(*in))));
     }
-    return reach;
+    return box;
 }
 
-// How far a turn about the x or y axis may go over every frame: the most |sin| and the least |cos|
-// of its angle.
+// How far a point property may lie from the origin over every frame.
+double pointReach(const Json* property) { return pointBox(property).radius(); }
+
+// Returns what sin and cos of a turn (in degrees) take over every frame.
 struct Tilt {
-    double sine = 0;
-    double cosine = 1;
+    Interval sine = Interval::point(0);
+    Interval cosine = Interval::point(1);
 };
 
 Tilt tiltOf(const Json* turn) {
     const auto [low, high] = scalarRange(turn, 0);
-    // Far turns (and a range of half a turn or more) reach an angle of 90 + 180k degrees.
+    // Far turns (and a range of a whole turn or more) take every sine and cosine.
     constexpr double far = 1e6;
-    if (!(low >= -far && high <= far) || high - low >= 180) return {1, 0};
-    const bool square = 90 + 180 * std::ceil((low - 90) / 180) <= high;
-    if (square) return {1, 0};
+    if (!(low >= -far && high <= far) || high - low >= 360) return {{-1, 1}, {-1, 1}};
+    // Whether the range holds an angle of `phase` + 360k degrees.
+    const auto reaches = [&](double phase) { return std::ceil((low - phase) / 360) <= (high - phase) / 360; };
     const double a = low * std::numbers::pi / 180;
     const double b = high * std::numbers::pi / 180;
-    return {std::max(std::fabs(std::sin(a)), std::fabs(std::sin(b))),
-            std::min(std::fabs(std::cos(a)), std::fabs(std::cos(b)))};
+    Tilt tilt{Interval::between(std::sin(a), std::sin(b)), Interval::between(std::cos(a), std::cos(b))};
+    if (reaches(90)) tilt.sine.high = 1;
+    if (reaches(270)) tilt.sine.low = -1;
+    if (reaches(0)) tilt.cosine.high = 1;
+    if (reaches(180)) tilt.cosine.low = -1;
+    return tilt;
 }
 
 // What a transform (a layer's "ks", a group's "tr") does to what it draws over every frame: its
-// scale, how far from the origin its position and anchor lie, and a layer's turn about the x and
-// y axes. A turn about the z axis changes no length.
+// scale, where its position and anchor lie, whether it turns about the z axis, and a layer's turns
+// about the x and y axes.
 struct TransformRange {
     ScaleRange scale;
-    double position = 0;
-    double anchor = 0;
-    bool tilted = false;
-    Tilt tilt;             // of both axes: √(sin² rx + sin² ry) and the least |cos|
+    Box position = Box::at({0, 0});
+    Box anchor = Box::at({0, 0});
+    bool turned = false;  // about the z axis, at some frame
+    bool tilted = false;  // about the x or y axis, at some frame
+    Tilt aboutX;
+    Tilt aboutY;
     bool unknown = false;  // weighed without bound
 };
+
+// Whether an angle property is anything but 0 at some frame.
+bool turns(const Json* angle) {
+    if (!angle) return false;
+    const auto [low, high] = scalarRange(angle, 0);
+    return !(low == 0 && high == 0);
+}
 
 TransformRange transformRange(const Json* transform, bool ofLayer) {
     TransformRange range;
     if (!transform) return range;
     if (!transform->is_object()) return {.unknown = true};
-    const Json* turns[] = {field(*transform, "rx"), field(*transform, "ry")};
-    for (const Json* turn : turns) {
-        if (!turn) continue;
-        const auto [low, high] = scalarRange(turn, 0);
-        if (low == 0 && high == 0) continue;
+    const Json* aboutX = field(*transform, "rx");
+    const Json* aboutY = field(*transform, "ry");
+    if (turns(aboutX) || turns(aboutY)) {
         // The renderer refuses an animation whose group turns about the x or y axis.
         if (!ofLayer) return {.unknown = true};
         range.tilted = true;
+        range.aboutX = tiltOf(aboutX);
+        range.aboutY = tiltOf(aboutY);
     }
-    if (range.tilted) {
-        const Tilt x = tiltOf(turns[0]);
-        const Tilt y = tiltOf(turns[1]);
-        range.tilt = {std::hypot(x.sine, y.sine), std::min(x.cosine, y.cosine)};
-    }
+    range.turned = turns(field(*transform, "r")) || turns(field(*transform, "rz"));
     range.scale = scaleRange(field(*transform, "s"));
-    range.anchor = pointReach(field(*transform, "a"));
+    range.anchor = pointBox(field(*transform, "a"));
     if (const Json* position = field(*transform, "p")) {
-        range.position = pointReach(position);
+        range.position = pointBox(position);
         // A position given as two numbers apart.
         if (const Json *x = field(*position, "x"), *y = field(*position, "y"); x || y) {
-            range.position = std::max(range.position,
-                                      finiteOr(std::hypot(largestMagnitude(x, 0), largestMagnitude(y, 0)), unbounded));
+            const auto [xLow, xHigh] = scalarRange(x, 0);
+            const auto [yLow, yHigh] = scalarRange(y, 0);
+            range.position = range.position.with({Interval::between(xLow, xHigh), Interval::between(yLow, yHigh)});
         }
     }
     return range;
 }
 
-// What a transform does to what it draws, all of which lies within `reach` of its origin.
+// What a transform does to what it draws.
 struct Placed {
     VectorAnimationStretch stretch;
-    double reach = 0;  // how far from the origin of the units it draws into it may then lie
+    Box box;  // where in the units it draws into what it draws then lies
 };
 
-// The renderer turns a layer about the x and y axes in perspective, seen from 1,024 units away: a
-// point (x, y), taken from the anchor and scaled, is drawn at (x cos ry, y cos rx) divided by its
-// depth w = 1 − (x sin ry + y sin rx) / 1024, then turned about z and moved to the position. Where
-// every point lies within q of the anchor, the depth strays from 1 by at most d = q k, where
-// k = √(sin² rx + sin² ry) / 1024: a length grows at most 1 / (1 − d)² times (the largest stretch
-// of the drawing's derivative there) and keeps at least |cos| / ((1 + d)(1 + 2d)) of itself, the
-// least |cos| of the two turns. A layer whose drawing may reach the eye's depth (d ≥ 1) is drawn
-// without bound.
-Placed placed(const TransformRange& range, double reach) {
-    if (range.unknown) return {{unbounded, unbounded, true}, unbounded};
-    const double scale = range.scale.largest;
-    const double fromAnchor = scale == 0 ? 0.0 : finiteOr(scale * (reach + range.anchor), unbounded);
-    if (!range.tilted) return {{scale, range.scale.aspect}, finiteOr(range.position + fromAnchor, unbounded)};
-    const double stray = fromAnchor * range.tilt.sine / 1024;
-    if (!(stray < 1)) return {{unbounded, unbounded, true}, unbounded};
-    const double nearest = 1 - stray;
-    const double norm = scale / (nearest * nearest);
-    const double kept = range.tilt.cosine / ((1 + stray) * (1 + 2 * stray));
-    const double aspect = kept > 0 ? finiteOr(range.scale.aspect / (nearest * nearest) / kept, unbounded) : unbounded;
-    return {{norm, aspect, range.tilt.sine > 0}, finiteOr(range.position + fromAnchor / nearest, unbounded)};
+// Returns what a layer's or a group's transform does to what it draws within `drawn`, in its units.
+//
+// The renderer takes a point from the anchor and scales it (u = s (q − a)), then, for a layer
+// turned about the x and y axes, draws it in perspective, seen from 1,024 units away, at
+// (ux cos ry, uy cos rx) over its depth w = 1 − (ux sin ry + uy sin rx) / 1024, then turns it about
+// the z axis and moves it to the position. Each turn counts on its own axis, over the box of what
+// is drawn taken from the anchor. Where the depth stays above zero, the drawing's derivative there
+// is J = C K / w², with C = diag(cos ry, cos rx), a = sin ry / 1024, b = sin rx / 1024 and
+//   K = [1 − uy b   ux b    ]   (where 1 − uy b = w + ux a and 1 − ux a = w + uy b),
+//       [uy a       1 − ux a]
+// whose largest stretch is at most its Frobenius norm, and at most the root of its largest row sum
+// times its largest column sum; its determinant, cos rx cos ry / w³, keeps the least stretch above
+// that over the largest. A layer whose drawing may reach the eye's depth (w ≤ 0) is drawn without
+// bound.
+Placed placed(const TransformRange& range, const Box& drawn) {
+    constexpr VectorAnimationStretch reachesTheEye{unbounded, unbounded, true};
+    if (range.unknown) return {reachesTheEye, Box::whole()};
+    const ScaleRange& scale = range.scale;
+    const Box fromAnchor = drawn.empty() ? drawn : drawn + Box{-range.anchor.x, -range.anchor.y};
+    const Box u = fromAnchor.empty() ? fromAnchor : Box{fromAnchor.x * scale.x, fromAnchor.y * scale.y};
+    // Turned about the z axis, a point keeps only its distance from the position.
+    const auto moved = [&](const Box& image) {
+        if (image.empty()) return image;
+        return range.position + (range.turned ? Box::around(image.radius()) : image);
+    };
+    if (!range.tilted) return {{scale.largest, scale.aspect}, moved(u)};
+    const Interval one = Interval::point(1);
+    const Interval a = range.aboutY.sine * Interval::point(1.0 / 1024);
+    const Interval b = range.aboutX.sine * Interval::point(1.0 / 1024);
+    const Interval& cosY = range.aboutY.cosine;
+    const Interval& cosX = range.aboutX.cosine;
+    const auto depthOver = [&](const Box& box) { return one - (box.x * a + box.y * b); };
+    // A drawing of nothing is weighed at its anchor.
+    const Box at = u.empty() ? Box::at({0, 0}) : u;
+    const Interval depth = depthOver(at);
+    if (!(depth.low > 0) || !std::isfinite(depth.high)) return {reachesTheEye, Box::whole()};
+    // The magnitudes of K's entries over w², over a box, the diagonal ones each the least of its
+    // two forms.
+    struct Entries {
+        double k11, k12, k21, k22;
+    };
+    const auto entries = [&](const Box& box) {
+        const Interval w = depthOver(box);
+        const double nearest = w.low * w.low;
+        return Entries{
+            std::min((one - box.y * b).magnitude() / nearest, 1 / w.low + (box.x * a).magnitude() / nearest),
+            (box.x * b).magnitude() / nearest, (box.y * a).magnitude() / nearest,
+            std::min((one - box.x * a).magnitude() / nearest, 1 / w.low + (box.y * b).magnitude() / nearest)};
+    };
+    const auto largestOver = [&](const Entries& k) {
+        const double m11 = cosY.magnitude() * k.k11, m12 = cosY.magnitude() * k.k12;
+        const double m21 = cosX.magnitude() * k.k21, m22 = cosX.magnitude() * k.k22;
+        return std::min(std::sqrt(m11 * m11 + m12 * m12 + m21 * m21 + m22 * m22),
+                        std::sqrt(std::max(m11 + m12, m21 + m22) * std::max(m11 + m21, m12 + m22)));
+    };
+    const Entries k = entries(at);
+    const double largest = largestOver(k);
+    const double determinant = cosX.leastMagnitude() * cosY.leastMagnitude() / (depth.high * depth.high * depth.high);
+    const double least = largest > 0 ? determinant / largest : 0;
+    const double aspect = least > 0 ? finiteOr(scale.aspect * largest / least, unbounded) : unbounded;
+    const bool perspective = !(a.magnitude() == 0 && b.magnitude() == 0);
+    const auto image = [&](const Box& box) {
+        return box.empty() ? box : Box{box.x * cosY / depth, box.y * cosX / depth};
+    };
+    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective}, moved(image(u))};
 }
 
 VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
@@ -394,6 +545,11 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
     return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect), inner.perspective || outer.perspective};
 }
 
+// The most either stretches.
+VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
+    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective};
+}
+
 // The paths a paint paints, in the units of the group it is in.
 struct Paths {
     double area = 0;     // the sum of their bounding boxes
@@ -401,11 +557,11 @@ struct Paths {
     double extents = 0;  // the sum of their bounding boxes' widths and heights
     double count = 0;
     double vertices = 0;
-    double reach = 0;  // how far from the group's origin any of their points lies
+    Box box;  // where in the group's units any of their points lies
 
-    // Adds `other`, drawn stretched by `norm`, its points then within `otherReach` of the origin.
-    void add(const Paths& other, double norm, double otherReach) {
-        reach = std::max(reach, otherReach);
+    // Adds `other`, drawn stretched by `norm`, its points then within `drawn`.
+    void add(const Paths& other, double norm, const Box& drawn) {
+        box = box.with(drawn);
         const auto scaled = [norm](double value, double power) {
             if (value == 0) return 0.0;
             return power == 2 ? value * norm * norm : value * norm;
@@ -418,16 +574,17 @@ struct Paths {
     }
 };
 
-// A box of `width` × `height` whose centre lies within `centre` of the origin.
-Paths box(double width, double height, double vertices, double centre) {
+// A box of `width` × `height` whose centre lies within `centre`.
+Paths box(double width, double height, double vertices, const Box& centre) {
     width = std::fabs(width);
     height = std::fabs(height);
+    const Box half{Interval::between(-width / 2, width / 2), Interval::between(-height / 2, height / 2)};
     return {.area = width * height,
             .outline = 2 * (width + height),
             .extents = width + height,
             .count = 1,
             .vertices = vertices,
-            .reach = finiteOr(centre + std::hypot(width, height) / 2, unbounded)};
+            .box = centre + half};
 }
 
 // Returns the box a size property (a rectangle's or an ellipse's "s") may reach, about its "p".
@@ -440,7 +597,7 @@ Paths sizedPath(const Json& item, double vertices) {
             height = std::max(height, std::fabs(finiteOr(end[1], unbounded)));
         }
     }
-    return box(width, height, vertices, pointReach(field(item, "p")));
+    return box(width, height, vertices, pointBox(field(item, "p")));
 }
 
 // Returns the extents, control polygon length and points of one path value ({"v", "i", "o"}).
@@ -456,16 +613,11 @@ Paths pathValue(const Json& value) {
         const auto point = pointOf((*list)[i]);
         return {finiteOr(point[0], unbounded), finiteOr(point[1], unbounded)};
     };
-    double left = unbounded, right = -unbounded, top = unbounded, bottom = -unbounded;
+    Box reached;
     double outline = 0;
-    double farthest = 0;
     std::array<double, 2> previous{};
     const auto reach = [&](std::array<double, 2> point) {
-        farthest = std::max(farthest, std::hypot(point[0], point[1]));
-        left = std::min(left, point[0]);
-        right = std::max(right, point[0]);
-        top = std::min(top, point[1]);
-        bottom = std::max(bottom, point[1]);
+        reached = reached.with(Box::at(point));
         outline += std::hypot(point[0] - previous[0], point[1] - previous[1]);
         previous = point;
     };
@@ -486,14 +638,14 @@ Paths pathValue(const Json& value) {
         reach(point);
     }
     if (count == 0) return {};
-    const double width = finiteOr(right - left, unbounded);
-    const double height = finiteOr(bottom - top, unbounded);
+    const double width = finiteOr(reached.x.high - reached.x.low, unbounded);
+    const double height = finiteOr(reached.y.high - reached.y.low, unbounded);
     return {.area = width * height,
             .outline = finiteOr(outline, unbounded),
             .extents = width + height,
             .count = 1,
             .vertices = 3.0 * static_cast<double>(count) + 1,
-            .reach = finiteOr(farthest, unbounded)};
+            .box = reached};
 }
 
 // Returns the most a path property (a path item's "ks", a mask's "pt") may reach over its
@@ -508,8 +660,15 @@ Paths freePath(const Json* property) {
                                           std::fabs(1 - piece.high) + std::fabs(piece.high));
         const double width = overshoot * std::max(from.extents, to.extents);
         const double outline = overshoot * std::max(from.outline, to.outline);
-        // A point between two keyframes' points lies within the overshoot times the farther's reach.
-        most.reach = std::max(most.reach, finiteOr(overshoot * std::max(from.reach, to.reach), unbounded));
+        // A point between two keyframes' points, (1 − p) f + p t, lies where its ends' boxes
+        // carry it at the least and the most progress p (an empty path at the origin).
+        const Box fromBox = from.box.empty() ? Box::at({0, 0}) : from.box;
+        const Box toBox = to.box.empty() ? Box::at({0, 0}) : to.box;
+        for (const double p : {piece.low, piece.high}) {
+            const Interval keep = Interval::point(1 - p);
+            const Interval take = Interval::point(p);
+            most.box = most.box.with({fromBox.x * keep + toBox.x * take, fromBox.y * keep + toBox.y * take});
+        }
         most.area = std::max(most.area, width * width / 4 * 2);
         most.extents = std::max(most.extents, width);
         most.outline = std::max(most.outline, outline);
@@ -531,7 +690,7 @@ Paths starPath(const Json& item, double maximumCount) {
             .extents = 2 * reach,
             .count = 1,
             .vertices = 6 * points + 2,
-            .reach = finiteOr(pointReach(field(item, "p")) + reach / 2, unbounded)};
+            .box = pointBox(field(item, "p")) + Box::around(finiteOr(reach / 2, unbounded))};
 }
 
 class Builder {
@@ -553,30 +712,29 @@ public:
                 // The renderer takes a group's last item as its transform when it is one; any of
                 // them may be.
                 std::vector<TransformRange> transforms;
-                VectorAnimationStretch own{0, 1};
+                VectorAnimationStretch own{.norm = 0};
                 const Json* children = field(item, "it");
                 if (children && children->is_array()) {
                     for (const auto& child : *children) {
                         const Json* childType = field(child, "ty");
                         if (childType && childType->is_string() && childType->get_ref<const std::string&>() == "tr") {
                             transforms.push_back(transformRange(&child, false));
-                            const auto stretch = placed(transforms.back(), 0).stretch;
-                            own = {std::max(own.norm, stretch.norm), std::max(own.aspect, stretch.aspect)};
+                            own = most(own, placed(transforms.back(), {}).stretch);
                         }
                     }
                 }
                 if (transforms.empty()) own = {};
                 const Paths inner = children ? this->items(*children, combine(own, toLayer)) : Paths{};
-                double reach = transforms.empty() ? inner.reach : 0;
-                for (const auto& transform : transforms) reach = std::max(reach, placed(transform, inner.reach).reach);
-                paths.add(inner, own.norm, reach);
+                Box drawn = transforms.empty() ? inner.box : Box{};
+                for (const auto& transform : transforms) drawn = drawn.with(placed(transform, inner.box).box);
+                paths.add(inner, own.norm, drawn);
             } else if (name == "rc" || name == "el" || name == "sh" || name == "sr") {
                 Paths path;
                 if (name == "rc") path = sizedPath(item, 9);
                 if (name == "el") path = sizedPath(item, 13);
                 if (name == "sh") path = freePath(field(item, "ks"));
                 if (name == "sr") path = starPath(item, maximumCopies);
-                paths.add(path, 1, path.reach);
+                paths.add(path, 1, path.box);
             } else if (name == "fl" || name == "gf") {
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, 0, std::nullopt));
                 added.span = scaledBy(paths.extents, toLayer.norm);
@@ -588,7 +746,7 @@ public:
                 const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
                 // The renderer scales the stroke's width (and dashes) by how its group's transform
                 // stretches the diagonal from (0, 0) to (√2, √2): those points are drawn too.
-                paths.reach = std::max(paths.reach, 2.0);
+                paths.box = paths.box.with(Box::at({0, 0})).with(Box::at({std::sqrt(2.0), std::sqrt(2.0)}));
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
                 // Each point of the stroke's outline lies within half its width times the miter limit
                 // (or √2, a square cap's corner) of the path or, at an inner corner between two lines,
@@ -695,9 +853,9 @@ private:
         for (double copy = 0; copy < copies; ++copy) {
             const VectorAnimationStretch stretch = copyStretch(scale, offsetLow + copy, offsetHigh + copy);
             const double multiplier = std::max(std::fabs(offsetLow + copy), std::fabs(offsetHigh + copy));
-            const double anchored = paths.reach + anchor;
+            const double anchored = paths.box.radius() + anchor;
             const double reach = position * multiplier + anchor + (anchored == 0 ? 0 : stretch.norm * anchored);
-            repeated.add(paths, stretch.norm, finiteOr(reach, unbounded));
+            repeated.add(paths, stretch.norm, paths.box.empty() ? Box{} : Box::around(finiteOr(reach, unbounded)));
             for (const auto& paint : prefix) {
                 if (paints_.size() >= maximumPaints) {
                     overflow_ = true;
@@ -717,10 +875,11 @@ private:
     // How a repeater copy's transform stretches: its scale raised to the copy's multiplier, which
     // lies between `low` and `high`.
     static VectorAnimationStretch copyStretch(const ScaleRange& scale, double low, double high) {
-        if (!isFinite(low) || !isFinite(high)) return {unbounded, unbounded};
-        VectorAnimationStretch stretch{0, 1};
+        constexpr VectorAnimationStretch without{unbounded, unbounded};
+        if (!isFinite(low) || !isFinite(high)) return without;
+        VectorAnimationStretch stretch{.norm = 0};
         for (const double power : {low, high}) {
-            if (scale.negative && power != std::floor(power)) return {unbounded, unbounded};
+            if (scale.negative && power != std::floor(power)) return without;
             const double norm = power >= 0 ? std::pow(scale.largest, power) : std::pow(scale.smallest, power);
             stretch.norm = std::max(stretch.norm, finiteOr(norm, unbounded));
             const double aspect = std::pow(scale.aspect, std::fabs(power));
@@ -767,7 +926,7 @@ struct Placement {
     TransformRange transform;
     double index = std::nan("");
     double parent = std::nan("");
-    double reach = 0;
+    Box drawn;
     VectorAnimationStretch own;
 };
 
@@ -814,14 +973,14 @@ std::map<double, std::vector<std::size_t>> holdersOf(const std::vector<Placement
     return holders;
 }
 
-// Places the layers of one composition, children first: a layer's reach grows by what each layer
-// naming its index as parent places, and its own stretch follows from it. Returns how far from the
-// composition's origin its layers draw: what the layers without a parent there place; without
-// bound where parents form a cycle.
-double placeLayers(std::vector<Placement>& layers) {
+// Places the layers of one composition, children first: what a layer draws grows by what each
+// layer naming its index as parent places, and its own stretch follows from it. Returns where in
+// the composition's units its layers draw: what the layers without a parent there place; anywhere
+// where parents form a cycle.
+Box placeLayers(std::vector<Placement>& layers) {
     const auto holders = holdersOf(layers);
-    std::map<double, std::size_t> waiting;   // per index: the children not yet placed
-    std::map<double, double> childrenReach;  // per index: the farthest its children place
+    std::map<double, std::size_t> waiting;  // per index: the children not yet placed
+    std::map<double, Box> childrenDrawn;    // per index: where its children place what they draw
     for (const auto& layer : layers) {
         if (isFinite(layer.parent)) ++waiting[layer.parent];
     }
@@ -831,35 +990,31 @@ double placeLayers(std::vector<Placement>& layers) {
     }
     std::vector<bool> done(layers.size(), false);
     std::size_t placedLayers = 0;
-    double reach = 0;
+    Box drawnHere;
     while (!ready.empty()) {
         Placement& layer = layers[ready.back()];
         done[ready.back()] = true;
         ready.pop_back();
         ++placedLayers;
-        if (const auto children = childrenReach.find(layer.index); children != childrenReach.end()) {
-            layer.reach = std::max(layer.reach, children->second);
+        if (const auto children = childrenDrawn.find(layer.index); children != childrenDrawn.end()) {
+            layer.drawn = layer.drawn.with(children->second);
         }
-        const Placed drawn = placed(layer.transform, layer.reach);
+        const Placed drawn = placed(layer.transform, layer.drawn);
         layer.own = drawn.stretch;
         const auto parents = isFinite(layer.parent) ? holders.find(layer.parent) : holders.end();
         if (parents == holders.end()) {
-            reach = std::max(reach, drawn.reach);
+            drawnHere = drawnHere.with(drawn.box);
             continue;
         }
-        double& placedByChildren = childrenReach[layer.parent];
-        placedByChildren = std::max(placedByChildren, drawn.reach);
+        Box& placedByChildren = childrenDrawn[layer.parent];
+        placedByChildren = placedByChildren.with(drawn.box);
         if (--waiting[layer.parent] == 0) ready.insert(ready.end(), parents->second.begin(), parents->second.end());
     }
-    if (placedLayers == layers.size()) return reach;
+    if (placedLayers == layers.size()) return drawnHere;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (!done[i]) layers[i].own = placed(layers[i].transform, unbounded).stretch;
+        if (!done[i]) layers[i].own = placed(layers[i].transform, Box::whole()).stretch;
     }
-    return unbounded;
-}
-
-VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
-    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective};
+    return Box::whole();
 }
 
 // Returns each layer's transform followed by its parent's, and so on up. The renderer finds a
@@ -879,7 +1034,7 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& la
     struct Step {
         double index;
         std::size_t next = 0;  // the next of its holders to weigh
-        VectorAnimationStretch most{0, 1};
+        VectorAnimationStretch most{.norm = 0};
     };
     std::vector<Step> pending;
     for (const auto& [index, held] : holders) {
@@ -968,6 +1123,11 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
             Layer& layer = layers[i];
             Placement& placement = placements[c][i];
             placement.transform = transformRange(field(json, "ks"), true);
+            // A layer oriented along its path turns with it.
+            if (const Json* orient = field(json, "ao");
+                orient && !(orient->is_number() && orient->get<double>() == 0)) {
+                placement.transform.turned = true;
+            }
             if (const Json* ind = field(json, "ind")) placement.index = scalarOf(*ind);
             if (const Json* up = field(json, "parent")) placement.parent = scalarOf(*up);
             const double stretch = field(json, "sr") ? scalarOf(*field(json, "sr")) : 1;
@@ -1004,7 +1164,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 for (const auto& mask : *masks) {
                     const Paths path = freePath(field(mask, "pt"));
                     layer.maskSpan = std::max(layer.maskSpan, path.extents);
-                    placement.reach = std::max(placement.reach, path.reach);
+                    placement.drawn = placement.drawn.with(path.box);
                 }
             }
             const Json* hidden = field(json, "hd");
@@ -1015,18 +1175,18 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
             const Json* reference = field(json, "refId");
             const bool refers = reference && reference->is_string();
             const std::string referenced = refers ? reference->get<std::string>() : "";
-            // A size's product; a missing side reads as 1 (so that one side alone can be read).
-            const auto size = [&](const Json& object, const char* width, const char* height) {
-                const auto side = [&](const char* key) {
-                    const Json* value = field(object, key);
-                    if (!value) return 1.0;
-                    return std::fabs(finiteOr(scalarOf(*value), unbounded));
-                };
-                return side(width) * side(height);
+            // A side as read; a missing one reads as 1 (so that one side alone can be read).
+            const auto side = [&](const Json& object, const char* key) {
+                const Json* value = field(object, key);
+                return value ? finiteOr(scalarOf(*value), unbounded) : 1.0;
             };
-            // A rectangle from the origin to (width, height).
-            const auto reachOf = [](double width, double height) {
-                return finiteOr(std::hypot(width, height), unbounded);
+            // A size's product.
+            const auto size = [&](const Json& object, const char* width, const char* height) {
+                return std::fabs(side(object, width)) * std::fabs(side(object, height));
+            };
+            // A rectangle from the origin to its sides.
+            const auto rectangle = [&](const Json& object, const char* width, const char* height) {
+                return Box::sized(side(object, width), side(object, height));
             };
             if (kind == 0 && refers) {
                 const auto shown = compositionById.find(referenced);
@@ -1034,14 +1194,14 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 layer.kind = Layer::Kind::precomposition;
                 layer.shows = shown->second;
                 layer.outline = 2 * (size(json, "w", "") + size(json, "", "h"));
-                placement.reach = std::max(placement.reach, reachOf(size(json, "w", ""), size(json, "", "h")));
+                placement.drawn = placement.drawn.with(rectangle(json, "w", "h"));
             } else if (kind == 1) {
                 layer.kind = Layer::Kind::solid;
                 layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
                 const double width = std::max(size(json, "sw", ""), size(json, "w", ""));
                 const double height = std::max(size(json, "", "sh"), size(json, "", "h"));
                 layer.outline = 2 * (width + height);
-                placement.reach = std::max(placement.reach, reachOf(width, height));
+                placement.drawn = placement.drawn.with(rectangle(json, "sw", "sh")).with(rectangle(json, "w", "h"));
             } else if (kind == 2 && refers) {
                 const auto picture = pictureById.find(referenced);
                 if (picture == pictureById.end()) continue;
@@ -1050,12 +1210,12 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 const double width = size(*picture->second, "w", "");
                 const double height = size(*picture->second, "", "h");
                 layer.outline = 2 * (width + height);
-                placement.reach = std::max(placement.reach, reachOf(width, height));
+                placement.drawn = placement.drawn.with(rectangle(*picture->second, "w", "h"));
             } else if (kind == 4) {
                 layer.kind = Layer::Kind::shape;
                 layer.paintsBegin = model.paints_.size();
                 if (const Json* shapes = field(json, "shapes")) {
-                    placement.reach = std::max(placement.reach, builder.items(*shapes, {}).reach);
+                    placement.drawn = placement.drawn.with(builder.items(*shapes, {}).box);
                 }
                 layer.paintsEnd = model.paints_.size();
             }
@@ -1063,17 +1223,17 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
     }
     if (builder.overflow_) model.width_ = std::nan("");
 
-    // Each composition after those it shows, so that a precomposition's reach is known before the
-    // layer showing it is placed.
-    std::vector<double> compositionReach(lists.size(), unbounded);
+    // Each composition after those it shows, so that where a precomposition draws is known before
+    // the layer showing it is placed.
+    std::vector<Box> compositionDrawn(lists.size(), Box::whole());
     for (const std::size_t c : compositionsShownFirst(model.compositions_)) {
         auto& layers = model.compositions_[c].layers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             if (layers[i].kind == Layer::Kind::precomposition) {
-                placements[c][i].reach = std::max(placements[c][i].reach, compositionReach[layers[i].shows]);
+                placements[c][i].drawn = placements[c][i].drawn.with(compositionDrawn[layers[i].shows]);
             }
         }
-        compositionReach[c] = placeLayers(placements[c]);
+        compositionDrawn[c] = placeLayers(placements[c]);
         const auto chains = chainLayers(placements[c]);
         for (std::size_t i = 0; i < layers.size(); ++i) layers[i].transform = chains[i];
     }

@@ -8,12 +8,13 @@
 // gradient costs a pixel, its outline, a gradient's stops, the steps its dashes take (the path's
 // length after its transforms over the dash period, nested repeaters multiplying), pictures at the
 // size their layer draws them, masks and mattes, and the bitmaps the renderer holds for them. A
-// layer turned about the x or y axis is drawn in perspective: it is weighed by how far from its
-// anchor what it draws may lie (its own drawing, its children's, what its precomposition shows),
-// and without bound where that may reach the eye's depth. Where the weight cannot tell whether the
-// renderer does some work (a transform it cannot bound, a layer at the edge of its frames, a paint
-// over paths it may not reach), it counts the work. The result is in the renderer's own currency:
-// CPU time on the machine the costs were measured on, and bytes held.
+// layer turned about the x or y axis is drawn in perspective: it is weighed by the depth the
+// renderer gives each point of the box of what it draws (its own drawing, its children's, what its
+// precomposition shows), each turn on its own axis, and without bound where that depth may reach
+// the eye. Where the weight cannot tell whether the renderer does some work (a transform it cannot
+// bound, a layer at the edge of its frames, a paint over paths it may not reach), it counts the
+// work. The result is in the renderer's own currency: CPU time on the machine the costs were
+// measured on, and bytes held.
 // A frame that may hand the renderer's rasteriser a line longer than it can walk weighs without
 // bound: the renderer would never finish it.
 //   auto model = detail::VectorAnimationCostModel::fromTree(tree);

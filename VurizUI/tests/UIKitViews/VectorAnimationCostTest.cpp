@@ -122,6 +122,30 @@ std::string vectorAnimationBox(double width, double height, double x = 0, double
 
 constexpr const char* kVectorAnimation3D = R"("ddd":1,)";
 
+// An animation of `width` × `height`, frames 0 to 9, holding `layers`.
+std::string vectorAnimationSized(int width, int height, const std::string& layers) {
+    return R"({"v":"5.7.4","fr":30,"ip":0,"op":10,"w":)" + std::to_string(width) + R"(,"h":)" + std::to_string(height) +
+           R"(,"ddd":1,"layers":[)" + layers + "]}";
+}
+
+// A 3-D layer holding `items`, anchored at (`ax`, `ay`) and put there, turned about the x axis from
+// 0 to `x` degrees and about the y axis from 0 to `y`.
+std::string vectorAnimationTurnedLayer(const std::string& items, double ax, double ay, double x, double y) {
+    const std::string anchor = std::to_string(ax) + "," + std::to_string(ay);
+    return vectorAnimationLayer(items,
+                                R"("p":{"k":[)" + anchor + R"(]},"a":{"k":[)" + anchor + R"(]},"rx":)" +
+                                    vectorAnimationRunning(0, x) + R"(,"ry":)" + vectorAnimationRunning(0, y),
+                                0, 10, kVectorAnimation3D);
+}
+
+// A card of `width` × `height` from its layer's origin, anchored at (`ax`, `ay`), turned about the
+// x axis to `x` degrees and about the y axis to `y`, in an animation its size.
+std::string vectorAnimationTurnedCard(int width, int height, double ax, double ay, double x, double y) {
+    return vectorAnimationSized(
+        width, height,
+        vectorAnimationTurnedLayer(vectorAnimationBox(width, height, width / 2.0, height / 2.0), ax, ay, x, y));
+}
+
 VectorAnimationFrameCost vectorAnimationCost(const std::string& json, std::size_t frame, int pixels) {
     const auto canonical = canonicalVectorAnimation(json, std::nullopt);
     EXPECT_EQ(canonical.fault, VectorAnimationFault::none);
@@ -230,6 +254,10 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
              R"({"ty":3,"ind":1,"ip":0,"op":10,"st":0,"ddd":1,"ks":{)" + vectorAnimationTilt(60, 0) + "}}," +
              vectorAnimationLayer(vectorAnimationBox(10, 10), R"("p":{"k":[0,2000]})", 0, 10, R"("parent":1,)")),
          64},
+        // ... a layer turned about a hinge beside it whose far edge passes the eye (the renderer
+        // did not finish its last frame in a minute and a half at 384 × 384) ...
+        {"square_4000_turned_about_y_to_10_degrees_about_a_hinge_beside_it",
+         vectorAnimationTurnedCard(4000, 4000, -2000, 2000, 0, 10), 384},
         // ... and what a precomposition turned so shows.
         {"far_layer_of_a_precomposition_turned_about_x",
          vectorAnimationOf(R"({"ty":0,"refId":"c","ip":0,"op":10,"st":0,"w":100,"h":100,"ddd":1,"ks":{)" +
@@ -422,6 +450,95 @@ TEST(VectorAnimationCost, DrawsLayersTurnedIn3DAsTheRendererDoes) {
                 rlottie::Surface surface(theirs.data(), static_cast<std::size_t>(pixels),
                                          static_cast<std::size_t>(pixels), static_cast<std::size_t>(pixels) * 4);
                 renderer->renderSync(frame, surface, true);
+                EXPECT_TRUE(drawn.argb == theirs);
+            }
+        }
+    }
+}
+
+// A turned layer is weighed by the depth the renderer gives each point of the box it draws, each
+// turn on its own axis, taken from its anchor: layers of any size, anchored at their centre, a
+// corner or a hinge beside them, are drawn while their depth stays away from the eye, and weighed
+// without bound once it may reach it.
+TEST(VectorAnimationCost, WeighsATurnedLayerByTheDepthOfWhatItDraws) {
+    const struct {
+        const char* name;
+        std::string json;
+        bool drawn;
+    } cases[] = {
+        {"card turning about its centre to 40 degrees (depth 0.69 to 1.31)",
+         vectorAnimationTurnedCard(1000, 1800, 500, 900, 0, 40), true},
+        {"screen turning about its corner to 40 degrees (depth 0.32 to 1)",
+         vectorAnimationTurnedCard(1080, 1920, 0, 0, 0, 40), true},
+        {"page turning about its edge to 80 degrees, its height across the turn (depth 0.64 to 1)",
+         vectorAnimationTurnedCard(375, 812, 0, 406, 0, 80), true},
+        {"page turning about its top edge to 80 degrees, its width across the turn",
+         vectorAnimationTurnedCard(812, 375, 406, 0, 80, 0), true},
+        {"square of 4000 tilting about its centre by 10 degrees (depth 0.66)",
+         vectorAnimationTurnedCard(4000, 4000, 2000, 2000, 10, 0), true},
+        {"square turning about its corner on both axes to 45 degrees (depth 0.31)",
+         vectorAnimationTurnedCard(500, 500, 0, 0, 45, 45), true},
+        {"small square turning about its centre on both axes to 89 degrees",
+         vectorAnimationTurnedCard(100, 100, 50, 50, 89, 89), true},
+        {"screen turning about its corner to 80 degrees, its far edge past the eye (depth -0.04)",
+         vectorAnimationTurnedCard(1080, 1920, 0, 0, 0, 80), false},
+        {"square of 4000 tilting about its corner by 30 degrees (depth -0.95)",
+         vectorAnimationTurnedCard(4000, 4000, 0, 0, 30, 0), false},
+        {"square turning about its centre on both axes to 30 degrees (depth -0.46)",
+         vectorAnimationTurnedCard(3000, 3000, 1500, 1500, 30, 30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int pixels : {64, VectorAnimation::limits.largestDrawnPixels}) {
+            for (const std::size_t frame : {0, 9}) {
+                EXPECT_EQ(isVectorAnimationFrameDrawable(vectorAnimationCost(c.json, frame, pixels)), c.drawn)
+                    << pixels << " pixels, frame " << frame;
+            }
+        }
+    }
+}
+
+// Full-screen cards and pages turned in 3-D, and a card flipping over, as motion designers make them,
+// are drawn at every frame and size as the renderer draws the file itself.
+TEST(VectorAnimationCost, DrawsLargeLayersTurnedIn3DAsTheRendererDoes) {
+    const std::string gradientFace = R"({"ty":"rc","p":{"k":[450,800]},"s":{"k":[900,1600]},"r":{"k":48}},)"
+                                     R"({"ty":"gf","o":{"k":100},"r":1,"t":1,"s":{"k":[0,0]},"e":{"k":[900,1600]},)"
+                                     R"("g":{"p":3,"k":{"k":[0,0.1,0.3,0.9,0.5,0.6,0.2,0.8,1,0.9,0.5,0.1]}}})";
+    const struct {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"card of 1000 × 1800 on a full screen, turning about its centre to 40 degrees",
+         vectorAnimationSized(
+             1080, 1920,
+             vectorAnimationLayer(vectorAnimationBox(1000, 1800, 500, 900),
+                                  R"("p":{"k":[540,960]},"a":{"k":[500,900]},"ry":)" + vectorAnimationRunning(0, 40), 0,
+                                  10, kVectorAnimation3D))},
+        {"full-screen layer turning about its corner to 40 degrees",
+         vectorAnimationTurnedCard(1080, 1920, 0, 0, 0, 40)},
+        {"page turning about its left edge to 80 degrees", vectorAnimationTurnedCard(375, 812, 0, 406, 0, 80)},
+        {"gradient card of 900 × 1600 on a full screen flipping over",
+         vectorAnimationSized(
+             1080, 1920,
+             vectorAnimationLayer(gradientFace,
+                                  R"("p":{"k":[540,960]},"a":{"k":[450,800]},"ry":)" + vectorAnimationRunning(0, 180),
+                                  0, 10, kVectorAnimation3D))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto animation = VectorAnimation::fromJSON(c.json, c.name);
+        ASSERT_TRUE(animation);
+        const auto renderer = rlottie::Animation::loadFromData(c.json, c.name, "", false);
+        ASSERT_TRUE(renderer);
+        for (const int pixels : {64, 160, VectorAnimation::limits.largestDrawnPixels}) {
+            for (std::size_t frame = 0; frame < 10; ++frame) {
+                SCOPED_TRACE(std::to_string(pixels) + " pixels, frame " + std::to_string(frame));
+                const auto drawn = animation->render(static_cast<double>(frame), pixels, pixels);
+                std::vector<std::uint32_t> theirs(static_cast<std::size_t>(pixels) * pixels, 0);
+                rlottie::Surface surface(theirs.data(), static_cast<std::size_t>(pixels),
+                                         static_cast<std::size_t>(pixels), static_cast<std::size_t>(pixels) * 4);
+                renderer->renderSync(frame, surface, true);
+                EXPECT_TRUE(std::any_of(theirs.begin(), theirs.end(), [](std::uint32_t p) { return p != 0; }));
                 EXPECT_TRUE(drawn.argb == theirs);
             }
         }
