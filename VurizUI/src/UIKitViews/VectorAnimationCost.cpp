@@ -495,7 +495,7 @@ Placed placed(const TransformRange& range, const Box& drawn) {
         if (image.empty()) return image;
         return range.position + (range.turned ? Box::around(image.radius()) : image);
     };
-    if (!range.tilted) return {{scale.largest, scale.aspect}, moved(u)};
+    if (!range.tilted) return {{scale.largest, scale.aspect, false, u.diagonal()}, moved(u)};
     const Interval one = Interval::point(1);
     const Interval a = range.aboutY.sine * Interval::point(1.0 / 1024);
     const Interval b = range.aboutX.sine * Interval::point(1.0 / 1024);
@@ -534,7 +534,9 @@ Placed placed(const TransformRange& range, const Box& drawn) {
     const auto image = [&](const Box& box) {
         return box.empty() ? box : Box{box.x * cosY / depth, box.y * cosX / depth};
     };
-    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective}, moved(image(u))};
+    const Box drawnImage = image(u);
+    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective, drawnImage.diagonal()},
+            moved(drawnImage)};
 }
 
 VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
@@ -542,12 +544,14 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
         if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
         return a * b;
     };
-    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect), inner.perspective || outer.perspective};
+    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect), inner.perspective || outer.perspective,
+            std::min(times(inner.extent, outer.norm), outer.extent)};
 }
 
 // The most either stretches.
 VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
-    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective};
+    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective,
+            std::max(a.extent, b.extent)};
 }
 
 // The paths a paint paints, in the units of the group it is in.
@@ -752,7 +756,8 @@ public:
                 // (or √2, a square cap's corner) of the path or, at an inner corner between two lines,
                 // within half its width plus the shorter line's length of the corner: a line of the
                 // outline is at most three times the path's extent and the width times the larger.
-                added.span = scaledBy(3 * paths.extents + width * std::max(miter, std::sqrt(2.0)), toLayer.norm);
+                added.widthSpan = scaledBy(width * std::max(miter, std::sqrt(2.0)), toLayer.norm);
+                added.span = scaledBy(3 * paths.extents, toLayer.norm) + added.widthSpan;
                 if (name == "gs") gradient(item, added);
             } else if (name == "rp") {
                 repeat(item, begin, paths);
@@ -865,6 +870,7 @@ private:
                 copied.area = scaledBy(paint.area, stretch.norm * stretch.norm);
                 copied.outline = scaledBy(paint.outline, stretch.norm);
                 copied.span = scaledBy(paint.span, stretch.norm);
+                copied.widthSpan = scaledBy(paint.widthSpan, stretch.norm);
                 copied.dashSteps = scaledBy(paint.dashSteps, stretch.aspect);
                 paints_.push_back(copied);
             }
@@ -1307,10 +1313,14 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
         const double runs = std::min({surface, pixels + outlinePixels, 2 * outlinePixels + rows * (vertices + 2)});
         cost.bytes += runs * Costs::runBytes + vertices * 16;
     };
-    // Whether an outline whose lines are at most `span` long, stretched by `norm`, may hand the
-    // rasteriser a line it cannot walk.
-    const auto tooLong = [&](double span, double norm) {
-        return !(scaled(span, norm, 1) * std::sqrt(2.0) < longestLine);
+    // Whether an outline whose lines are at most `span` long in its layer's units, drawn through
+    // `stretch`, may hand the rasteriser a line it cannot walk. Its lines lie within what the layer
+    // draws, stretched no further than its extent, each line of a stroke's outline within three
+    // times that and its width (`widthSpan`).
+    const auto tooLong = [&](double span, const VectorAnimationStretch& stretch, double widthSpan = 0) {
+        const double lines = widthSpan > 0 ? 3 : 1;
+        const double drawn = std::min(scaled(span - widthSpan, stretch.norm, 1), scaled(lines * stretch.extent, 1, 1));
+        return !((drawn + scaled(widthSpan, stretch.norm, 1)) * std::sqrt(2.0) < longestLine);
     };
     const auto unboundedCost = [&] {
         cost.seconds = unbounded;
@@ -1328,8 +1338,7 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
             if (cost.layersDrawn >= maximumLayersDrawn) return unboundedCost();
             const VectorAnimationStretch stretch = combine(layer.transform, visit.above);
             // A solid's, a picture's or a precomposition's clip's frame, and every mask, is an outline.
-            if ((layer.masks > 0 && tooLong(layer.maskSpan, stretch.norm)) ||
-                tooLong(layer.outline / 2, stretch.norm)) {
+            if ((layer.masks > 0 && tooLong(layer.maskSpan, stretch)) || tooLong(layer.outline / 2, stretch)) {
                 return unboundedCost();
             }
             ++cost.layersDrawn;
@@ -1349,7 +1358,7 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                 case Layer::Kind::shape:
                     for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
                         const Paint& paint = paints_[p];
-                        if (tooLong(paint.span, stretch.norm)) return unboundedCost();
+                        if (tooLong(paint.span, stretch, paint.widthSpan)) return unboundedCost();
                         fill(paint.area, paint.outline, paint.vertices, stretch.norm,
                              pixelSeconds(paint.brush, stretch.perspective));
                         cost.seconds += paint.gradientValues * Costs::gradientValue;

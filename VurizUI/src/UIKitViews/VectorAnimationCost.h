@@ -46,6 +46,9 @@ struct VectorAnimationStretch {
     // Whether it may draw in perspective (a layer turned about the x or y axis): a gradient's or a
     // picture's pixels are then found through a division by each one's depth.
     bool perspective = false;
+    // The longest straight line it may draw, in the units it draws into: what it draws lies within
+    // a box, and so does every line of it once drawn.
+    double extent = unbounded;
 };
 
 class VectorAnimationCostModel {
@@ -66,6 +69,7 @@ public:
         double vertices = 0;        // the points of those outlines
         double dashSteps = 0;       // the dasher's steps at any size (infinity when unbounded)
         double span = 0;            // the longest straight line of those outlines, its stroke's included
+        double widthSpan = 0;       // the share of `span` a stroke's width makes
         double gradientValues = 0;  // the numbers of a gradient's stops, at its longest keyframe
     };
     struct Layer {
