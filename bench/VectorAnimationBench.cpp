@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string gradient = R"({"ty":"gf","o":{"k":100},"r":1,"t":1,"s":{"k":[0,0]},"e":{"k":[900,1600]},)"
                                  R"("g":{"p":3,"k":{"k":[0,0.1,0.3,0.9,0.5,0.6,0.2,0.8,1,0.9,0.5,0.1]}}})";
+    const std::string dashedBorder = kFill +
+                                     R"(,{"ty":"st","c":{"k":[0.1,0.1,0.1,1]},"o":{"k":100},"w":{"k":6},"lc":2,"lj":2,)"
+                                     R"("d":[{"n":"d","v":{"k":12}},{"n":"g","v":{"k":8}},{"n":"o","v":{"k":0}}]})";
     const struct {
         const char* name;
         std::string json;
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
          card(1080, 1920, 1080, 1920, 0, 0, 0, 0, 40, kFill)},
         {"375 x 812 page turning to 80 degrees about its left edge",
          card(375, 812, 375, 812, 0, 406, 0, 406, 80, kFill)},
+        {"100 x 140 card with a dashed border flipping over",
+         card(200, 200, 100, 140, 50, 70, 100, 100, 180, dashedBorder)},
         {"900 x 1600 gradient card flipping over on a full screen",
          card(1080, 1920, 900, 1600, 450, 800, 540, 960, 180, gradient)},
     };

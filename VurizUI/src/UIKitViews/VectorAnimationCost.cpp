@@ -464,10 +464,20 @@ TransformRange transformRange(const Json* transform, bool ofLayer) {
     return range;
 }
 
+// Where what a transform draws lies, and where among it lie the diagonals by which the renderer
+// scales strokes (from (0, 0) to (√2, √2) in each stroke's group).
+struct Drawing {
+    Box box;
+    Box diagonals;
+
+    static Drawing whole() { return {Box::whole(), Box::whole()}; }
+    Drawing with(const Drawing& other) const { return {box.with(other.box), diagonals.with(other.diagonals)}; }
+};
+
 // What a transform does to what it draws.
 struct Placed {
     VectorAnimationStretch stretch;
-    Box box;  // where in the units it draws into what it draws then lies
+    Drawing drawing;  // where in the units it draws into what it draws then lies
 };
 
 // Returns what a layer's or a group's transform does to what it draws within `drawn`, in its units.
@@ -482,20 +492,33 @@ struct Placed {
 //       [uy a       1 − ux a]
 // whose largest stretch is at most its Frobenius norm, and at most the root of its largest row sum
 // times its largest column sum; its determinant, cos rx cos ry / w³, keeps the least stretch above
-// that over the largest. A layer whose drawing may reach the eye's depth (w ≤ 0) is drawn without
-// bound.
-Placed placed(const TransformRange& range, const Box& drawn) {
-    constexpr VectorAnimationStretch reachesTheEye{unbounded, unbounded, true};
-    if (range.unknown) return {reachesTheEye, Box::whole()};
+// that over the largest. The renderer scales a stroke's width and dashes by how its diagonal grows:
+// a line of the stroke grows over it by |C v| / |C f| at most, v a row-wise bound of K t / w² over
+// the drawing and f one of K e / w² at the diagonals (e the diagonal's direction, where the layer's
+// groups keep it), which is at most the larger of |v1| / |f1| and |v2| / |f2| whatever C is: a card
+// flipping about either axis, or both, keeps its dashes. A layer whose drawing may reach the eye's
+// depth (w ≤ 0) is drawn without bound.
+Placed placed(const TransformRange& range, const Drawing& drawn) {
+    constexpr VectorAnimationStretch reachesTheEye{unbounded, unbounded, true, unbounded, false, unbounded, unbounded};
+    if (range.unknown) return {reachesTheEye, Drawing::whole()};
     const ScaleRange& scale = range.scale;
-    const Box fromAnchor = drawn.empty() ? drawn : drawn + Box{-range.anchor.x, -range.anchor.y};
-    const Box u = fromAnchor.empty() ? fromAnchor : Box{fromAnchor.x * scale.x, fromAnchor.y * scale.y};
+    const auto fromAnchor = [&](const Box& box) {
+        if (box.empty()) return box;
+        const Box moved = box + Box{-range.anchor.x, -range.anchor.y};
+        return Box{moved.x * scale.x, moved.y * scale.y};
+    };
+    const Box u = fromAnchor(drawn.box);
+    const Box diagonals = fromAnchor(drawn.diagonals);
     // Turned about the z axis, a point keeps only its distance from the position.
     const auto moved = [&](const Box& image) {
         if (image.empty()) return image;
         return range.position + (range.turned ? Box::around(image.radius()) : image);
     };
-    if (!range.tilted) return {{scale.largest, scale.aspect, false, u.diagonal()}, moved(u)};
+    if (!range.tilted) {
+        const bool keepsDiagonal = !range.turned && scale.aspect == 1;
+        return {{scale.largest, scale.aspect, false, scale.aspect, keepsDiagonal, u.diagonal(), scale.largest},
+                {moved(u), moved(diagonals)}};
+    }
     const Interval one = Interval::point(1);
     const Interval a = range.aboutY.sine * Interval::point(1.0 / 1024);
     const Interval b = range.aboutX.sine * Interval::point(1.0 / 1024);
@@ -505,7 +528,7 @@ Placed placed(const TransformRange& range, const Box& drawn) {
     // A drawing of nothing is weighed at its anchor.
     const Box at = u.empty() ? Box::at({0, 0}) : u;
     const Interval depth = depthOver(at);
-    if (!(depth.low > 0) || !std::isfinite(depth.high)) return {reachesTheEye, Box::whole()};
+    if (!(depth.low > 0) || !std::isfinite(depth.high)) return {reachesTheEye, Drawing::whole()};
     // The magnitudes of K's entries over w², over a box, the diagonal ones each the least of its
     // two forms.
     struct Entries {
@@ -530,13 +553,27 @@ Placed placed(const TransformRange& range, const Box& drawn) {
     const double determinant = cosX.leastMagnitude() * cosY.leastMagnitude() / (depth.high * depth.high * depth.high);
     const double least = largest > 0 ? determinant / largest : 0;
     const double aspect = least > 0 ? finiteOr(scale.aspect * largest / least, unbounded) : unbounded;
+    double alignedAspect = aspect;
+    if (scale.aspect == 1 && !diagonals.empty()) {
+        const Interval farthest = depthOver(diagonals);
+        const double far = farthest.high * farthest.high * std::sqrt(2.0);
+        const double f1 = ((one - diagonals.y * b).leastMagnitude() - (diagonals.x * b).magnitude()) / far;
+        const double f2 = ((one - diagonals.x * a).leastMagnitude() - (diagonals.y * a).magnitude()) / far;
+        double grows = unbounded;
+        if (f1 > 0 && f2 > 0) grows = std::max(std::hypot(k.k11, k.k12) / f1, std::hypot(k.k21, k.k22) / f2);
+        if (f1 > 0 && cosY.leastMagnitude() > 0) grows = std::min(grows, largest / (cosY.leastMagnitude() * f1));
+        if (f2 > 0 && cosX.leastMagnitude() > 0) grows = std::min(grows, largest / (cosX.leastMagnitude() * f2));
+        alignedAspect = std::min(aspect, finiteOr(grows, unbounded));
+    }
     const bool perspective = !(a.magnitude() == 0 && b.magnitude() == 0);
     const auto image = [&](const Box& box) {
         return box.empty() ? box : Box{box.x * cosY / depth, box.y * cosX / depth};
     };
     const Box drawnImage = image(u);
-    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective, drawnImage.diagonal()},
-            moved(drawnImage)};
+    const double diagonalNorm = diagonals.empty() ? largest : largestOver(entries(diagonals));
+    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective, alignedAspect, false,
+             drawnImage.diagonal(), finiteOr(scale.largest * diagonalNorm, unbounded)},
+            {moved(drawnImage), moved(image(diagonals))}};
 }
 
 VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
@@ -544,14 +581,24 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
         if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
         return a * b;
     };
-    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect), inner.perspective || outer.perspective,
-            std::min(times(inner.extent, outer.norm), outer.extent)};
+    return {times(inner.norm, outer.norm),
+            times(inner.aspect, outer.aspect),
+            inner.perspective || outer.perspective,
+            times(inner.alignedAspect, inner.keepsDiagonal ? outer.alignedAspect : outer.aspect),
+            inner.keepsDiagonal && outer.keepsDiagonal,
+            std::min(times(inner.extent, outer.norm), outer.extent),
+            times(inner.diagonalNorm, outer.diagonalNorm)};
 }
 
 // The most either stretches.
 VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
-    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect), a.perspective || b.perspective,
-            std::max(a.extent, b.extent)};
+    return {std::max(a.norm, b.norm),
+            std::max(a.aspect, b.aspect),
+            a.perspective || b.perspective,
+            std::max(a.alignedAspect, b.alignedAspect),
+            a.keepsDiagonal && b.keepsDiagonal,
+            std::max(a.extent, b.extent),
+            std::max(a.diagonalNorm, b.diagonalNorm)};
 }
 
 // The paths a paint paints, in the units of the group it is in.
@@ -561,11 +608,13 @@ struct Paths {
     double extents = 0;  // the sum of their bounding boxes' widths and heights
     double count = 0;
     double vertices = 0;
-    Box box;  // where in the group's units any of their points lies
+    Box box;        // where in the group's units any of their points lies
+    Box diagonals;  // where among them lie the diagonals its strokes are scaled by
 
     // Adds `other`, drawn stretched by `norm`, its points then within `drawn`.
-    void add(const Paths& other, double norm, const Box& drawn) {
-        box = box.with(drawn);
+    void add(const Paths& other, double norm, const Drawing& drawn) {
+        box = box.with(drawn.box);
+        diagonals = diagonals.with(drawn.diagonals);
         const auto scaled = [norm](double value, double power) {
             if (value == 0) return 0.0;
             return power == 2 ? value * norm * norm : value * norm;
@@ -716,7 +765,7 @@ public:
                 // The renderer takes a group's last item as its transform when it is one; any of
                 // them may be.
                 std::vector<TransformRange> transforms;
-                VectorAnimationStretch own{.norm = 0};
+                VectorAnimationStretch own{.norm = 0, .diagonalNorm = 0};
                 const Json* children = field(item, "it");
                 if (children && children->is_array()) {
                     for (const auto& child : *children) {
@@ -729,8 +778,9 @@ public:
                 }
                 if (transforms.empty()) own = {};
                 const Paths inner = children ? this->items(*children, combine(own, toLayer)) : Paths{};
-                Box drawn = transforms.empty() ? inner.box : Box{};
-                for (const auto& transform : transforms) drawn = drawn.with(placed(transform, inner.box).box);
+                const Drawing held{inner.box, inner.diagonals};
+                Drawing drawn = transforms.empty() ? held : Drawing{};
+                for (const auto& transform : transforms) drawn = drawn.with(placed(transform, held).drawing);
                 paths.add(inner, own.norm, drawn);
             } else if (name == "rc" || name == "el" || name == "sh" || name == "sr") {
                 Paths path;
@@ -738,7 +788,7 @@ public:
                 if (name == "el") path = sizedPath(item, 13);
                 if (name == "sh") path = freePath(field(item, "ks"));
                 if (name == "sr") path = starPath(item, maximumCopies);
-                paths.add(path, 1, path.box);
+                paths.add(path, 1, {path.box, {}});
             } else if (name == "fl" || name == "gf") {
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, 0, std::nullopt));
                 added.span = scaledBy(paths.extents, toLayer.norm);
@@ -750,7 +800,9 @@ public:
                 const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
                 // The renderer scales the stroke's width (and dashes) by how its group's transform
                 // stretches the diagonal from (0, 0) to (√2, √2): those points are drawn too.
-                paths.box = paths.box.with(Box::at({0, 0})).with(Box::at({std::sqrt(2.0), std::sqrt(2.0)}));
+                const Box diagonal = Box::at({0, 0}).with(Box::at({std::sqrt(2.0), std::sqrt(2.0)}));
+                paths.box = paths.box.with(diagonal);
+                paths.diagonals = paths.diagonals.with(diagonal);
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
                 // Each point of the stroke's outline lies within half its width times the miter limit
                 // (or √2, a square cap's corner) of the path or, at an inner corner between two lines,
@@ -827,6 +879,7 @@ private:
         if (toLayer.norm == 0) paint.area = 0;
         paint.outline = toLayer.norm == 0 ? 0 : finiteOr(paths.outline * toLayer.norm, unbounded);
         paint.vertices = paths.vertices;
+        paint.aligned = toLayer.keepsDiagonal;
         if (dashes && paths.outline > 0) {
             // The dasher walks the path in the frame's pixels, its dashes scaled by how the stroke's
             // transform stretches the diagonal: the steps are the outline over the period, times
@@ -850,6 +903,7 @@ private:
         // Copy k is drawn at k times the position, turned and scaled about the anchor.
         const double position = transform ? pointReach(field(*transform, "p")) : 0;
         const double anchor = transform ? pointReach(field(*transform, "a")) : 0;
+        const bool turned = transform && turns(field(*transform, "r"));
         const std::size_t end = paints_.size();
         const std::vector<Model::Paint> prefix(paints_.begin() + static_cast<std::ptrdiff_t>(begin),
                                                paints_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -860,7 +914,9 @@ private:
             const double multiplier = std::max(std::fabs(offsetLow + copy), std::fabs(offsetHigh + copy));
             const double anchored = paths.box.radius() + anchor;
             const double reach = position * multiplier + anchor + (anchored == 0 ? 0 : stretch.norm * anchored);
-            repeated.add(paths, stretch.norm, paths.box.empty() ? Box{} : Box::around(finiteOr(reach, unbounded)));
+            const Box copies = Box::around(finiteOr(reach, unbounded));
+            repeated.add(paths, stretch.norm,
+                         {paths.box.empty() ? Box{} : copies, paths.diagonals.empty() ? Box{} : copies});
             for (const auto& paint : prefix) {
                 if (paints_.size() >= maximumPaints) {
                     overflow_ = true;
@@ -872,6 +928,7 @@ private:
                 copied.span = scaledBy(paint.span, stretch.norm);
                 copied.widthSpan = scaledBy(paint.widthSpan, stretch.norm);
                 copied.dashSteps = scaledBy(paint.dashSteps, stretch.aspect);
+                copied.aligned = paint.aligned && !turned && stretch.aspect == 1;
                 paints_.push_back(copied);
             }
         }
@@ -881,7 +938,7 @@ private:
     // How a repeater copy's transform stretches: its scale raised to the copy's multiplier, which
     // lies between `low` and `high`.
     static VectorAnimationStretch copyStretch(const ScaleRange& scale, double low, double high) {
-        constexpr VectorAnimationStretch without{unbounded, unbounded};
+        constexpr VectorAnimationStretch without{unbounded, unbounded, false, unbounded, false, unbounded, unbounded};
         if (!isFinite(low) || !isFinite(high)) return without;
         VectorAnimationStretch stretch{.norm = 0};
         for (const double power : {low, high}) {
@@ -892,6 +949,8 @@ private:
             stretch.aspect = std::max(stretch.aspect, std::isnan(aspect) ? unbounded : aspect);
         }
         if (low <= 0 && high >= 0) stretch.norm = std::max(stretch.norm, 1.0);
+        stretch.alignedAspect = stretch.aspect;
+        stretch.diagonalNorm = stretch.norm;
         return stretch;
     }
 
@@ -932,7 +991,7 @@ struct Placement {
     TransformRange transform;
     double index = std::nan("");
     double parent = std::nan("");
-    Box drawn;
+    Drawing drawn;
     VectorAnimationStretch own;
 };
 
@@ -983,10 +1042,10 @@ std::map<double, std::vector<std::size_t>> holdersOf(const std::vector<Placement
 // layer naming its index as parent places, and its own stretch follows from it. Returns where in
 // the composition's units its layers draw: what the layers without a parent there place; anywhere
 // where parents form a cycle.
-Box placeLayers(std::vector<Placement>& layers) {
+Drawing placeLayers(std::vector<Placement>& layers) {
     const auto holders = holdersOf(layers);
-    std::map<double, std::size_t> waiting;  // per index: the children not yet placed
-    std::map<double, Box> childrenDrawn;    // per index: where its children place what they draw
+    std::map<double, std::size_t> waiting;    // per index: the children not yet placed
+    std::map<double, Drawing> childrenDrawn;  // per index: where its children place what they draw
     for (const auto& layer : layers) {
         if (isFinite(layer.parent)) ++waiting[layer.parent];
     }
@@ -996,7 +1055,7 @@ Box placeLayers(std::vector<Placement>& layers) {
     }
     std::vector<bool> done(layers.size(), false);
     std::size_t placedLayers = 0;
-    Box drawnHere;
+    Drawing drawnHere;
     while (!ready.empty()) {
         Placement& layer = layers[ready.back()];
         done[ready.back()] = true;
@@ -1009,18 +1068,18 @@ Box placeLayers(std::vector<Placement>& layers) {
         layer.own = drawn.stretch;
         const auto parents = isFinite(layer.parent) ? holders.find(layer.parent) : holders.end();
         if (parents == holders.end()) {
-            drawnHere = drawnHere.with(drawn.box);
+            drawnHere = drawnHere.with(drawn.drawing);
             continue;
         }
-        Box& placedByChildren = childrenDrawn[layer.parent];
-        placedByChildren = placedByChildren.with(drawn.box);
+        Drawing& placedByChildren = childrenDrawn[layer.parent];
+        placedByChildren = placedByChildren.with(drawn.drawing);
         if (--waiting[layer.parent] == 0) ready.insert(ready.end(), parents->second.begin(), parents->second.end());
     }
     if (placedLayers == layers.size()) return drawnHere;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (!done[i]) layers[i].own = placed(layers[i].transform, Box::whole()).stretch;
+        if (!done[i]) layers[i].own = placed(layers[i].transform, Drawing::whole()).stretch;
     }
-    return Box::whole();
+    return Drawing::whole();
 }
 
 // Returns each layer's transform followed by its parent's, and so on up. The renderer finds a
@@ -1033,14 +1092,14 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& la
         const double parent = layers[i].parent;
         return isFinite(parent) && holders.contains(parent) ? parent : std::nan("");
     };
-    constexpr VectorAnimationStretch endless{unbounded, unbounded, true};
+    constexpr VectorAnimationStretch endless{unbounded, unbounded, true, unbounded, false, unbounded, unbounded};
     // Per index: whether it is still being found (on a cycle when met again), and the most the
     // chains of the layers holding it stretch.
     std::map<double, std::pair<bool, VectorAnimationStretch>> above;
     struct Step {
         double index;
         std::size_t next = 0;  // the next of its holders to weigh
-        VectorAnimationStretch most{.norm = 0};
+        VectorAnimationStretch most{.norm = 0, .diagonalNorm = 0};
     };
     std::vector<Step> pending;
     for (const auto& [index, held] : holders) {
@@ -1170,7 +1229,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 for (const auto& mask : *masks) {
                     const Paths path = freePath(field(mask, "pt"));
                     layer.maskSpan = std::max(layer.maskSpan, path.extents);
-                    placement.drawn = placement.drawn.with(path.box);
+                    placement.drawn.box = placement.drawn.box.with(path.box);
                 }
             }
             const Json* hidden = field(json, "hd");
@@ -1200,14 +1259,15 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 layer.kind = Layer::Kind::precomposition;
                 layer.shows = shown->second;
                 layer.outline = 2 * (size(json, "w", "") + size(json, "", "h"));
-                placement.drawn = placement.drawn.with(rectangle(json, "w", "h"));
+                placement.drawn.box = placement.drawn.box.with(rectangle(json, "w", "h"));
             } else if (kind == 1) {
                 layer.kind = Layer::Kind::solid;
                 layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
                 const double width = std::max(size(json, "sw", ""), size(json, "w", ""));
                 const double height = std::max(size(json, "", "sh"), size(json, "", "h"));
                 layer.outline = 2 * (width + height);
-                placement.drawn = placement.drawn.with(rectangle(json, "sw", "sh")).with(rectangle(json, "w", "h"));
+                placement.drawn.box =
+                    placement.drawn.box.with(rectangle(json, "sw", "sh")).with(rectangle(json, "w", "h"));
             } else if (kind == 2 && refers) {
                 const auto picture = pictureById.find(referenced);
                 if (picture == pictureById.end()) continue;
@@ -1216,12 +1276,13 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 const double width = size(*picture->second, "w", "");
                 const double height = size(*picture->second, "", "h");
                 layer.outline = 2 * (width + height);
-                placement.drawn = placement.drawn.with(rectangle(*picture->second, "w", "h"));
+                placement.drawn.box = placement.drawn.box.with(rectangle(*picture->second, "w", "h"));
             } else if (kind == 4) {
                 layer.kind = Layer::Kind::shape;
                 layer.paintsBegin = model.paints_.size();
                 if (const Json* shapes = field(json, "shapes")) {
-                    placement.drawn = placement.drawn.with(builder.items(*shapes, {}).box);
+                    const Paths drawn = builder.items(*shapes, {});
+                    placement.drawn = placement.drawn.with({drawn.box, drawn.diagonals});
                 }
                 layer.paintsEnd = model.paints_.size();
             }
@@ -1231,7 +1292,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
 
     // Each composition after those it shows, so that where a precomposition draws is known before
     // the layer showing it is placed.
-    std::vector<Box> compositionDrawn(lists.size(), Box::whole());
+    std::vector<Drawing> compositionDrawn(lists.size(), Drawing::whole());
     for (const std::size_t c : compositionsShownFirst(model.compositions_)) {
         auto& layers = model.compositions_[c].layers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -1316,11 +1377,11 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
     // Whether an outline whose lines are at most `span` long in its layer's units, drawn through
     // `stretch`, may hand the rasteriser a line it cannot walk. Its lines lie within what the layer
     // draws, stretched no further than its extent, each line of a stroke's outline within three
-    // times that and its width (`widthSpan`).
+    // times that and its width (`widthSpan`, drawn as the stroke's diagonal stretches).
     const auto tooLong = [&](double span, const VectorAnimationStretch& stretch, double widthSpan = 0) {
         const double lines = widthSpan > 0 ? 3 : 1;
         const double drawn = std::min(scaled(span - widthSpan, stretch.norm, 1), scaled(lines * stretch.extent, 1, 1));
-        return !((drawn + scaled(widthSpan, stretch.norm, 1)) * std::sqrt(2.0) < longestLine);
+        return !((drawn + scaled(widthSpan, stretch.diagonalNorm, 1)) * std::sqrt(2.0) < longestLine);
     };
     const auto unboundedCost = [&] {
         cost.seconds = unbounded;
@@ -1364,7 +1425,8 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                         cost.seconds += paint.gradientValues * Costs::gradientValue;
                         cost.bytes += paint.gradientValues * Costs::gradientValueBytes;
                         if (paint.dashSteps > 0) {
-                            const double steps = finiteOr(paint.dashSteps * stretch.aspect, unbounded);
+                            const double aspect = paint.aligned ? stretch.alignedAspect : stretch.aspect;
+                            const double steps = finiteOr(paint.dashSteps * aspect, unbounded);
                             cost.dashSteps += steps;
                             cost.seconds += steps * Costs::dashStep;
                             cost.bytes += steps * Costs::dashStepBytes;

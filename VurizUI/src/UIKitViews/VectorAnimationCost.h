@@ -46,9 +46,19 @@ struct VectorAnimationStretch {
     // Whether it may draw in perspective (a layer turned about the x or y axis): a gradient's or a
     // picture's pixels are then found through a division by each one's depth.
     bool perspective = false;
+    // The most a line may grow over a diagonal (a stroke's dashes are scaled by how the diagonal
+    // from (0, 0) to (√2, √2) grows) where what it draws keeps that diagonal's direction; at most
+    // `aspect`.
+    double alignedAspect = 1;
+    // Whether it keeps a diagonal's direction (neither turning nor scaling one coordinate more than
+    // the other, nor drawing in perspective).
+    bool keepsDiagonal = true;
     // The longest straight line it may draw, in the units it draws into: what it draws lies within
     // a box, and so does every line of it once drawn.
     double extent = unbounded;
+    // How far the diagonals by which strokes are scaled may grow (at most `norm`): a stroke's width
+    // grows so.
+    double diagonalNorm = 1;
 };
 
 class VectorAnimationCostModel {
@@ -71,6 +81,7 @@ public:
         double span = 0;            // the longest straight line of those outlines, its stroke's included
         double widthSpan = 0;       // the share of `span` a stroke's width makes
         double gradientValues = 0;  // the numbers of a gradient's stops, at its longest keyframe
+        bool aligned = true;        // its groups keep the diagonal's direction into the layer's units
     };
     struct Layer {
         enum class Kind : std::uint8_t { nothing, precomposition, solid, picture, shape };

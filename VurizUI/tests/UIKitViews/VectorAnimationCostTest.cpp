@@ -482,6 +482,12 @@ TEST(VectorAnimationCost, WeighsATurnedLayerByTheDepthOfWhatItDraws) {
          vectorAnimationTurnedCard(2000, 2000, 1000, 1000, 0, 50), true},
         {"square turning about a hinge beside it to 60 degrees (depth 0.11)",
          vectorAnimationTurnedCard(700, 700, -350, 350, 0, 60), true},
+        {"square stroked 28 wide turning about a hinge beside it to 60 degrees",
+         vectorAnimationSized(
+             700, 700,
+             vectorAnimationTurnedLayer(vectorAnimationBox(700, 700, 350, 350) + "," + vectorAnimationStroke(28), -350,
+                                        350, 0, 60)),
+         true},
         {"small square turning about its centre on both axes to 89 degrees",
          vectorAnimationTurnedCard(100, 100, 50, 50, 89, 89), true},
         {"screen turning about its corner to 80 degrees, its far edge past the eye (depth -0.04)",
@@ -502,9 +508,11 @@ TEST(VectorAnimationCost, WeighsATurnedLayerByTheDepthOfWhatItDraws) {
     }
 }
 
-// Full-screen cards and pages turned in 3-D, and a card flipping over, as motion designers make them,
+// Full-screen cards and pages turned in 3-D, and cards flipping over, as motion designers make them,
 // are drawn at every frame and size as the renderer draws the file itself.
 TEST(VectorAnimationCost, DrawsLargeLayersTurnedIn3DAsTheRendererDoes) {
+    const std::string dashedBorder = R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":6},"lc":2,"lj":2,)"
+                                     R"("d":[{"n":"d","v":{"k":12}},{"n":"g","v":{"k":8}},{"n":"o","v":{"k":0}}]})";
     const std::string gradientFace = R"({"ty":"rc","p":{"k":[450,800]},"s":{"k":[900,1600]},"r":{"k":48}},)"
                                      R"({"ty":"gf","o":{"k":100},"r":1,"t":1,"s":{"k":[0,0]},"e":{"k":[900,1600]},)"
                                      R"("g":{"p":3,"k":{"k":[0,0.1,0.3,0.9,0.5,0.6,0.2,0.8,1,0.9,0.5,0.1]}}})";
@@ -521,6 +529,12 @@ TEST(VectorAnimationCost, DrawsLargeLayersTurnedIn3DAsTheRendererDoes) {
         {"full-screen layer turning about its corner to 40 degrees",
          vectorAnimationTurnedCard(1080, 1920, 0, 0, 0, 40)},
         {"page turning about its left edge to 80 degrees", vectorAnimationTurnedCard(375, 812, 0, 406, 0, 80)},
+        {"card of 100 × 140 with a dashed border flipping over",
+         vectorAnimationSized(
+             200, 200,
+             vectorAnimationLayer(vectorAnimationBox(100, 140, 50, 70) + "," + dashedBorder,
+                                  R"("p":{"k":[100,100]},"a":{"k":[50,70]},"ry":)" + vectorAnimationRunning(0, 180), 0,
+                                  10, kVectorAnimation3D))},
         {"gradient card of 900 × 1600 on a full screen flipping over",
          vectorAnimationSized(
              1080, 1920,
