@@ -30,7 +30,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -231,7 +233,7 @@ enum class BoundedRun {
     succeeded,     // it ended, holding at most the bound at once, and said it succeeded
     failed,        // it ended, holding at most the bound at once, and said it failed
     pastTheBound,  // it was ended as soon as it held more than the bound at once
-    outOfTime,     // it was ended once it had used its CPU seconds, or twice as many seconds of wall time
+    outOfTime,     // it was ended once it had used its CPU seconds, or had used none for a while
 };
 
 // The exit code of a child process `runWithinBound` ended at its CPU limit.
@@ -241,25 +243,45 @@ namespace detail {
 
 inline void exitOutOfTime(int) { ::_exit(kExitedOutOfTime); }
 
-// Returns whether `child` ended within `seconds` of wall time; one that has not is ended then
-// (SIGKILL). It is left to be reaped. The wait goes on through signals (libFuzzer's timer signals the waiting parent
-// every second or so), and keeps its deadline on any kernel: it watches a descriptor of the child
-// (pidfd) where the kernel gives one, else (before Linux 5.3, or where a sandbox refuses pidfd_open)
-// a thread waits for the child's end without reaping it.
-inline bool endedInTime(pid_t child, double seconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+// The CPU time `clock` (a process's) has counted, in nanoseconds; none once it cannot be read.
+inline std::optional<std::int64_t> cpuNanoseconds(clockid_t clock) {
+    timespec now{};
+    if (::clock_gettime(clock, &now) != 0) return std::nullopt;
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// Returns whether `child` ended by itself. One that spends a whole `idleSeconds` of wall time
+// without using any CPU (stopped, or blocked for ever) is ended then (SIGKILL) and false returned;
+// one that is using CPU is waited for as long as it goes on (its own CPU limit ends it), however
+// long a loaded machine makes that in wall time. It is left to be reaped. The wait goes on through
+// signals (libFuzzer's timer signals the waiting parent every second or so), on any kernel: it
+// watches a descriptor of the child (pidfd) where the kernel gives one, else (before Linux 5.3, or
+// where a sandbox refuses pidfd_open) a thread waits for the child's end without reaping it.
+inline bool endedInTime(pid_t child, double idleSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto idle = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(idleSeconds));
+    clockid_t cpuClock{};
+    const bool clocked = ::clock_getcpuclockid(child, &cpuClock) == 0;
+    // Waits until the child has ended (true) or `period` has passed in which it used no CPU.
+    const auto waitWhileItWorks = [&](const std::function<bool(Clock::time_point)>& endsBy) {
+        std::optional<std::int64_t> used = clocked ? cpuNanoseconds(cpuClock) : std::nullopt;
+        while (!endsBy(Clock::now() + idle)) {
+            const std::optional<std::int64_t> now = clocked ? cpuNanoseconds(cpuClock) : std::nullopt;
+            if (!now || !used || *now == *used) return false;
+            used = now;
+        }
+        return true;
+    };
     bool ended = true;
     if (const int handle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0)); handle >= 0) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd watched{handle, POLLIN, 0};
-            const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
-            if (ready == 0) ended = false;
-            if (ready >= 0 || errno != EINTR) break;
-        }
+        ended = waitWhileItWorks([&](Clock::time_point deadline) {
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                pollfd watched{handle, POLLIN, 0};
+                const int ready = ::poll(&watched, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+                if (ready >= 0 || errno != EINTR) return ready != 0;
+            }
+        });
         ::close(handle);
         if (!ended) ::kill(child, SIGKILL);
         return ended;
@@ -274,10 +296,10 @@ inline bool endedInTime(pid_t child, double seconds) {
         gone = true;
         changed.notify_all();
     });
-    {
+    ended = waitWhileItWorks([&](Clock::time_point deadline) {
         std::unique_lock lock(mutex);
-        ended = changed.wait_until(lock, deadline, [&] { return gone; });
-    }
+        return changed.wait_until(lock, deadline, [&] { return gone; });
+    });
     if (!ended) ::kill(child, SIGKILL);  // the waiter returns once the child is gone
     waiter.join();
     return ended;
@@ -300,8 +322,8 @@ inline int reap(pid_t child) {
 // Runs `work` (returning whether it succeeded) in a child process under the measure, which ends the
 // child as soon as the work holds more than `bound` bytes at once: so a parser that would build
 // without bound (another reader, as an oracle) is measured against a bound without being let build.
-// The child is also ended once it has used `cpuSeconds` of CPU, or twice as many seconds of wall time
-// (on a loaded machine, or stopped): such a parser may take minutes on a small input (libplist does,
+// The child is also ended once it has used `cpuSeconds` of CPU, or has used none in twice as many
+// seconds of wall time (stopped, or blocked): such a parser may take minutes on a small input (libplist does,
 // copying shared objects again and again within the bound), which the caller takes for work it cannot
 // compare, so that the fuzzer's time goes to the code under test. It leaves no core file.
 template <typename Work>

@@ -331,8 +331,8 @@ inline bool libplistMayRead(std::string_view bytes) {
 // `inProcess`: its tree is known to be small (an XML list's grows with its bytes; a binary list's
 // was read by our reader within a larger bound, and ours is as large as libplist's or smaller), so
 // it is measured here; else in a child process stopped at the bound, or after `kLibplistCPUSeconds`
-// of CPU (twice as long in wall time): a list libplist takes longer to read is not one it reads, and
-// not one the oracle compares. Building a tree of the whole bound takes libplist about a second in
+// of CPU (or once it has used none for twice as long): a list libplist takes longer to read is not
+// one it reads, and not one the oracle compares. Building a tree of the whole bound takes libplist about a second in
 // the fuzz build; a few lists of shared arrays took it minutes, time the fuzzer spent on libplist.
 constexpr unsigned kLibplistCPUSeconds = 3;
 

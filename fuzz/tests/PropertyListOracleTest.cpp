@@ -176,9 +176,10 @@ TEST(PropertyListOracle, CatchesAReaderThatOverchargesAnArray) {
     EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound") << fault->detail;
 }
 
-// A peer the oracle runs in a child process is ended once it has used its CPU time, or twice as long
-// in wall time (stopped, or starved on a loaded machine), and the case is taken for one the oracle
-// cannot compare: the fuzzer's time goes to the readers. (Each case takes a second or two.)
+// A peer the oracle runs in a child process is ended once it has used its CPU time, or once it has
+// used none for twice as long in wall time (stopped), and the case is taken for one the oracle cannot
+// compare: the fuzzer's time goes to the readers. A peer that a loaded machine only slows is waited
+// for. (Each case takes a second or two.)
 TEST(PropertyListOracle, EndsAPeerThatRunsPastItsTime) {
     const struct {
         const char* name;
