@@ -9,7 +9,7 @@
 // that leaves out part of what a decoder holds stays far below small limits for other reasons.
 // A vector document is drawn in the renderer's own process, whose limits bound what it costs there:
 // here the program that asked must hold no more than the bitmap and wait no longer than the
-// renderer's time. Our reading of the document before the renderer (SvgDocument.h), which runs in
+// render's longest wait. Our reading of the document before the renderer (SvgDocument.h), which runs in
 // that process, is run here too, where the sanitizers see it: what it writes must name nothing
 // outside the document, and read again it must stay as it is.
 // The decode paths are the product's, or a mutant of them in the oracle's own tests.
@@ -61,7 +61,7 @@ inline const DecodeLimits kSmallLimits{.maximumDecodedPixels = 4'000'000,
                                        .maximumSourcePixels = 4'000'000,
                                        .maximumVectorSide = 512,
                                        .maximumVectorPixels = 262'144,
-                                       .maximumVectorSeconds = 0.25};
+                                       .maximumVectorCPUSeconds = 0.25};
 
 // The decoders' own state beside what the budget counts: loader and decoder structures, zlib's
 // window, libwebp's tables.
@@ -69,9 +69,9 @@ constexpr std::int64_t kDecoderStateBytes = 2 * 1024 * 1024;
 // What the program that asked for a vector document holds beside the bitmap: the renderer's answer
 // and the exchange's own state.
 constexpr std::int64_t kVectorExchangeBytes = 64 * 1024;
-// What it may wait for the renderer past the renderer's own time: starting the process, the
-// sanitizers' share of it, a machine busy with other work.
-constexpr double kRendererStartSeconds = 10;
+// What it may wait past the longest wait the limits give a render: ending the renderer, the
+// sanitizers' share of the exchange.
+constexpr double kRendererEndSeconds = 10;
 // CPU time: at the small limits, far more than reading their source pixels takes, even under the
 // sanitizers; at the product's, the widget's 5 s deadline, four times over for the sanitizers.
 constexpr double kMostSecondsAtSmallLimits = 5;
@@ -170,8 +170,8 @@ inline std::optional<Fault> findFault(std::span<const std::uint8_t> bytes, const
         std::optional<UIKit::UIImage> vector;
         const auto drawing = measureAllocations([&] { vector = ImageIO::renderVector(bytes, limits); });
         check("a rendered document" + at, drawing, 4 * limits.maximumVectorPixels + kVectorExchangeBytes, seconds);
-        if (!fault && drawing.seconds > limits.maximumVectorSeconds + kRendererStartSeconds) {
-            fault = Fault{"a rendered document outlived the renderer's time" + at, describe(drawing)};
+        if (!fault && drawing.seconds > limits.maximumVectorWaitSeconds + kRendererEndSeconds) {
+            fault = Fault{"a rendered document outlived the longest wait" + at, describe(drawing)};
         }
         if (!fault && vector &&
             (vector->size().width > limits.maximumVectorSide || vector->size().height > limits.maximumVectorSide)) {

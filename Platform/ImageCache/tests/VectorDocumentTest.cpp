@@ -151,7 +151,7 @@ TEST(VectorDocument, CostlyDocumentsEndWithinTheRenderersLimits) {
         const auto data = bytes(c.document);
         std::optional<UIKit::UIImage> drawn;
         const std::int64_t held =
-            HeldBytes::peakOf([&] { drawn = renderVector(data, {.maximumVectorSeconds = 0.25}); });
+            HeldBytes::peakOf([&] { drawn = renderVector(data, {.maximumVectorCPUSeconds = 0.25}); });
         if (drawn) EXPECT_EQ(drawn->size(), (CoreGraphics::CGSize{100, 100}));
         EXPECT_LT(held, 100 * 100 * 4 + 64 * 1024);
     }

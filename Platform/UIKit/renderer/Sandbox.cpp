@@ -16,6 +16,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -31,6 +32,13 @@ namespace {
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
     const rlimit limit{soft, hard};
     return setrlimit(resource, &limit) == 0;
+}
+
+// The hard limit the process was started with, which it cannot raise.
+rlim_t hardLimit(int resource) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0) return 0;
+    return limit.rlim_max;
 }
 
 // Landlock's rights, as the kernel's ABI versions add them (the system's headers may predate some).
@@ -222,10 +230,10 @@ bool installFilter() {
 bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
     // A write past the size limit fails (EFBIG) rather than ending the process by SIGXFSZ.
     std::signal(SIGXFSZ, SIG_IGN);
-    const auto seconds = static_cast<rlim_t>(cpuSeconds);
-    const auto bytes = static_cast<rlim_t>(addressSpaceBytes);
+    const rlim_t seconds = std::min(static_cast<rlim_t>(cpuSeconds), hardLimit(RLIMIT_CPU));
+    const rlim_t bytes = std::min(static_cast<rlim_t>(addressSpaceBytes), hardLimit(RLIMIT_AS));
     return setLimit(RLIMIT_CORE, 0, 0) && setLimit(RLIMIT_FSIZE, 0, 0) && setLimit(RLIMIT_NOFILE, 64, 64) &&
-           setLimit(RLIMIT_CPU, seconds, seconds + 1) && setLimit(RLIMIT_AS, bytes, bytes) &&
+           setLimit(RLIMIT_CPU, seconds, seconds) && setLimit(RLIMIT_AS, bytes, bytes) &&
            prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 

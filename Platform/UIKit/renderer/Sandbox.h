@@ -10,9 +10,11 @@ namespace VectorRenderer {
 
 // Limits the process before anything from outside is read: no core file, no file written (a write
 // past size 0 fails rather than stopping the process), at most 64 descriptors, `cpuSeconds` of CPU
-// time (stopped by SIGXCPU, then SIGKILL a second later) and `addressSpaceBytes` of address space;
-// never more rights through a program it could start (no new privileges), and not to be traced or
-// read by other processes of the user. False when a limit cannot be set.
+// time over its whole life (the program that started it may lower the soft limit for a document,
+// never raise it) and `addressSpaceBytes` of address space, each within the hard limit the process
+// was started with (which it cannot raise); never more rights through a program it could start (no
+// new privileges), and not to be traced or read by other processes of the user. False when a limit
+// cannot be set.
 bool limitProcess(long long addressSpaceBytes, int cpuSeconds);
 
 // What of the system drawing a document needs.

@@ -1,27 +1,25 @@
-// VurizVectorRenderer: draws one SVG document from outside the app, in a process of its own that the
-// kit starts for it (src/image/VectorRenderer.h). What a document makes librsvg do cannot be foreseen
-// from the document; here it costs no more than the limits the kit names, and reaches nothing but the
-// fonts: the process limits itself, takes the request and the document's bytes from its standard
-// input, sets up what drawing them may need from the system (fontconfig and the font map, the
-// picture loaders), takes its own rights away (Sandbox.h), and only then reads the document: our
-// own reading first (SvgDocument.h), which takes out what refers outside it, then librsvg's, once.
-// The reply and the pixels go to its standard output.
-//   VurizVectorRenderer --address-space BYTES --cpu-seconds N   < request > reply
+// VurizVectorRenderer: draws SVG documents from outside the app, one after another, in a process of
+// its own that the kit starts and keeps for them (src/image/VectorRenderer.h). What a document makes
+// librsvg do cannot be foreseen from the document; here it costs no more than the limits the kit
+// names and watches, and reaches nothing but the fonts: the process limits itself, sets up what the
+// kit says its documents may need from the system (fontconfig and the font map, the picture
+// loaders), takes its own rights away (Sandbox.h), and says it is ready. Only then does it read a
+// document: our own reading first (SvgDocument.h), which takes out what refers outside it, then
+// librsvg's, once. The reply and the pixels go to its standard output, and the next request is read
+// from its standard input, until the kit closes its end.
+//   VurizVectorRenderer --address-space BYTES --cpu-seconds N [--fonts] [--pictures]
 #include <librsvg/rsvg.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,16 +33,22 @@ namespace {
 using namespace UIKit::image;
 namespace protocol = UIKit::image::renderer;
 
-bool readWhole(int fd, void* buffer, std::size_t size) {
+enum class Read { whole, ended, broken };
+
+// Reads `size` bytes; `ended` when the other end closed before the first of them.
+Read readWhole(int fd, void* buffer, std::size_t size) {
     auto* at = static_cast<char*>(buffer);
+    bool started = false;
     while (size > 0) {
         const ssize_t got = read(fd, at, size);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got == 0 && !started) return Read::ended;
+        if (got <= 0) return Read::broken;
+        started = true;
         at += got;
         size -= static_cast<std::size_t>(got);
     }
-    return true;
+    return Read::whole;
 }
 
 bool writeWhole(int fd, const void* buffer, std::size_t size) {
@@ -59,21 +63,12 @@ bool writeWhole(int fd, const void* buffer, std::size_t size) {
     return true;
 }
 
-bool holds(std::span<const std::uint8_t> bytes, std::string_view text) {
-    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end(),
-                       [](std::uint8_t a, char b) { return std::tolower(a) == b; }) != bytes.end();
-}
-
-// What drawing the document may need, from its bytes alone (nothing of it is read before the
-// process has taken its rights away): text needs an element named text, written out or brought in
-// by an entity, or a document it embeds as data; pictures are embedded as data. A document in UTF-16
-// or UTF-32 (bytes that hold a NUL) spells none of these in single bytes, and may need both. Fonts
-// cost the process most of its start (fontconfig reads its whole configuration), and most icons
-// draw no text.
-VectorRenderer::DrawingNeeds drawingNeeds(std::span<const std::uint8_t> document) {
-    const bool wide = std::find(document.begin(), document.end(), 0) != document.end();
-    const bool embeds = wide || holds(document, "data:");
-    return {.fonts = embeds || holds(document, "text") || holds(document, "&"), .pictures = embeds};
+// Clears what a document left in a buffer and frees it: the documents that come after it in this
+// process find none of its bytes or pixels in the memory they are given.
+template <typename T>
+void clearAndFree(std::vector<T>& buffer) {
+    if (!buffer.empty()) explicit_bzero(buffer.data(), buffer.size() * sizeof(T));
+    std::vector<T>().swap(buffer);
 }
 
 std::optional<long long> numberArgument(int argc, char** argv, std::string_view name) {
@@ -88,24 +83,55 @@ std::optional<long long> numberArgument(int argc, char** argv, std::string_view 
     return std::nullopt;
 }
 
+bool hasArgument(int argc, char** argv, std::string_view name) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == name) return true;
+    }
+    return false;
+}
+
 bool reply(const protocol::Reply& header, const std::vector<std::uint32_t>& pixels = {}) {
     return writeWhole(STDOUT_FILENO, &header, sizeof header) &&
            writeWhole(STDOUT_FILENO, pixels.data(), pixels.size() * sizeof(std::uint32_t));
 }
 
-// Answers the request: the document's size, and its pixels when asked.
-int answer(const protocol::Request& request, std::vector<std::uint8_t> document) {
+bool validRequest(const protocol::Request& request) {
+    const bool sizeOnly = request.width == -1 && request.height == -1;
+    const bool ownSize = request.width == 0 && request.height == 0;
+    const bool sized = request.width > 0 && request.height > 0;
+    const bool wholePart =
+        request.partWidth == 0 && request.partHeight == 0 && request.partX == 0 && request.partY == 0;
+    return request.magic == protocol::kRequestMagic && request.documentBytes > 0 &&
+           request.documentBytes <= kMostSvgBytes && (sizeOnly || ownSize || sized) && request.maximumSide > 0 &&
+           request.maximumPixels > 0 && (sized || wholePart);
+}
+
+// Answers the request: the document's size, and its pixels when asked. Returns the process's exit
+// status when the reply could not be written, else none.
+std::optional<int> answer(const protocol::Request& request, std::vector<std::uint8_t>& document,
+                          const protocol::Needs& setUp) {
     protocol::Reply header;
-    const auto refuse = [&](protocol::Outcome outcome) {
+    const auto refuse = [&](protocol::Outcome outcome) -> std::optional<int> {
         header.outcome = outcome;
-        return reply(header) ? 0 : protocol::kExitTransfer;
+        if (!reply(header)) return protocol::kExitTransfer;
+        return std::nullopt;
     };
+    // A document that needs what was not set up is not read: the fonts and loaders cannot be set up
+    // once the rights are gone (the kit starts another renderer for it).
+    if (!setUp.cover(protocol::needsOf(document))) {
+        clearAndFree(document);
+        return refuse(protocol::Outcome::failed);
+    }
     std::optional<std::vector<std::uint8_t>> kept = withoutOutsideReferences(document);
-    document = {};
+    clearAndFree(document);
     if (!kept) return refuse(protocol::Outcome::notADocument);
-    RsvgHandle* svg = parseSVG(*kept);
-    kept.reset();
+    RsvgHandle* const svg = parseSVG(*kept);
+    clearAndFree(*kept);
     if (!svg) return refuse(protocol::Outcome::notADocument);
+    struct Release {
+        RsvgHandle* svg;
+        ~Release() { g_object_unref(svg); }
+    } const release{svg};
     const auto size = svgDocumentSize(svg);
     if (!size) return refuse(protocol::Outcome::notADocument);
     header.documentWidth = size->first;
@@ -127,37 +153,46 @@ int answer(const protocol::Request& request, std::vector<std::uint8_t> document)
     try {
         pixels.assign(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height), 0);
     } catch (const std::bad_alloc&) { return refuse(protocol::Outcome::tooLarge); }
-    if (!drawSVG(svg, width, height, part, pixels.data())) return refuse(protocol::Outcome::failed);
+    if (!drawSVG(svg, width, height, part, pixels.data())) {
+        clearAndFree(pixels);
+        return refuse(protocol::Outcome::failed);
+    }
     header.outcome = protocol::Outcome::drawn;
     header.width = part.width;
     header.height = part.height;
-    return reply(header, pixels) ? 0 : protocol::kExitTransfer;
+    const bool sent = reply(header, pixels);
+    clearAndFree(pixels);
+    if (!sent) return protocol::kExitTransfer;
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto addressSpace = numberArgument(argc, argv, "--address-space");
-    const auto cpuSeconds = numberArgument(argc, argv, "--cpu-seconds");
+    const auto addressSpace = numberArgument(argc, argv, protocol::kAddressSpaceArgument);
+    const auto cpuSeconds = numberArgument(argc, argv, protocol::kCpuSecondsArgument);
     if (!addressSpace || !cpuSeconds || *cpuSeconds > INT_MAX) return protocol::kExitUsage;
+    const protocol::Needs needs{.fonts = hasArgument(argc, argv, protocol::kFontsArgument),
+                                .pictures = hasArgument(argc, argv, protocol::kPicturesArgument)};
     if (!VectorRenderer::limitProcess(*addressSpace, static_cast<int>(*cpuSeconds))) return protocol::kExitSandbox;
-
-    protocol::Request request;
-    if (!readWhole(STDIN_FILENO, &request, sizeof request) || request.magic != protocol::kRequestMagic ||
-        request.documentBytes == 0 || request.documentBytes > kMostSvgBytes) {
-        return protocol::kExitTransfer;
+    if (!VectorRenderer::enterSandbox(VectorRenderer::setUp({.fonts = needs.fonts, .pictures = needs.pictures}))) {
+        return protocol::kExitSandbox;
     }
-    const bool sizeOnly = request.width == -1 && request.height == -1;
-    const bool ownSize = request.width == 0 && request.height == 0;
-    const bool sized = request.width > 0 && request.height > 0;
-    const bool wholePart =
-        request.partWidth == 0 && request.partHeight == 0 && request.partX == 0 && request.partY == 0;
-    if (!(sizeOnly || ownSize || sized) || request.maximumSide <= 0 || request.maximumPixels <= 0 ||
-        (!sized && !wholePart)) {
-        return protocol::kExitUsage;
+    const protocol::Ready ready;
+    if (!writeWhole(STDOUT_FILENO, &ready, sizeof ready)) return protocol::kExitTransfer;
+    for (;;) {
+        protocol::Request request;
+        switch (readWhole(STDIN_FILENO, &request, sizeof request)) {
+            case Read::whole:
+                break;
+            case Read::ended:
+                return 0;
+            case Read::broken:
+                return protocol::kExitTransfer;
+        }
+        if (!validRequest(request)) return protocol::kExitUsage;
+        std::vector<std::uint8_t> document(static_cast<std::size_t>(request.documentBytes));
+        if (readWhole(STDIN_FILENO, document.data(), document.size()) != Read::whole) return protocol::kExitTransfer;
+        if (const auto status = answer(request, document, needs)) return *status;
     }
-    std::vector<std::uint8_t> document(static_cast<std::size_t>(request.documentBytes));
-    if (!readWhole(STDIN_FILENO, document.data(), document.size())) return protocol::kExitTransfer;
-    if (!VectorRenderer::enterSandbox(VectorRenderer::setUp(drawingNeeds(document)))) return protocol::kExitSandbox;
-    return answer(request, std::move(document));
 }

@@ -4,28 +4,37 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Dispatch/Cancellation.h"
+#include "Dispatch/Scheduler.h"
 #include "TestSupport/HeldBytes.h"
 #include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "image/SvgDocument.h"
+#include "image/VectorRendererProtocol.h"
+#include "image/decoding/DecodeBudget.h"
 
 namespace UIKit::image {
 namespace {
@@ -45,48 +54,112 @@ const std::string kEndless =
     "<feTurbulence baseFrequency=\"0.01\" numOctaves=\"10000\"/></filter>"
     "<rect width=\"1000\" height=\"1000\" filter=\"url(#t)\"/></svg>";
 
-// The renderer processes started while it lives, each handed to `onStart` first.
-class StartedRenderers {
+// The renderer processes started while it lives, and those given a document, each handed to
+// `onStart` or `onDocument` first.
+class Renderers {
 public:
-    explicit StartedRenderers(std::function<void(int)> onStart = {}) : onStart_(std::move(onStart)) {
+    explicit Renderers(std::function<void(int)> onStart = {}, std::function<void(int)> onDocument = {})
+        : onStart_(std::move(onStart)), onDocument_(std::move(onDocument)) {
         setVectorRendererStartObserverForTesting([this](int pid) {
             {
                 const std::lock_guard lock(mutex_);
-                pids_.push_back(pid);
+                started_.push_back(pid);
             }
             if (onStart_) onStart_(pid);
         });
+        setVectorRendererDocumentObserverForTesting([this](int pid) {
+            {
+                const std::lock_guard lock(mutex_);
+                given_.push_back(pid);
+            }
+            if (onDocument_) onDocument_(pid);
+        });
     }
-    ~StartedRenderers() { setVectorRendererStartObserverForTesting({}); }
-    std::vector<int> pids() const {
+    ~Renderers() {
+        setVectorRendererStartObserverForTesting({});
+        setVectorRendererDocumentObserverForTesting({});
+    }
+    std::vector<int> started() const {
         const std::lock_guard lock(mutex_);
-        return pids_;
+        return started_;
+    }
+    // The renderers the documents were given to, in order.
+    std::vector<int> given() const {
+        const std::lock_guard lock(mutex_);
+        return given_;
     }
 
 private:
-    std::function<void(int)> onStart_;
+    std::function<void(int)> onStart_, onDocument_;
     mutable std::mutex mutex_;
-    std::vector<int> pids_;
+    std::vector<int> started_, given_;
 };
 
 // Whether the process was waited for: nothing of it is left, not even its exit status.
 bool waitedFor(int pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
-TEST(VectorRenderer, DrawsADocumentAtItsOwnSizeInAProcessOfItsOwn) {
-    const StartedRenderers started;
+// Each test starts without a kept renderer, and leaves none.
+class VectorRenderer : public ::testing::Test {
+protected:
+    void SetUp() override { endIdleVectorRenderers(); }
+    void TearDown() override { endIdleVectorRenderers(); }
+};
+
+TEST_F(VectorRenderer, DrawsADocumentAtItsOwnSizeInAProcessOfItsOwn) {
+    const Renderers renderers;
     const auto drawn = renderOutsideSVG(rendererInput(squareOf("#ff0000")), {});
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->documentSize, (CoreGraphics::CGSize{30, 20}));
     ASSERT_EQ(drawn->pixels.width, 30);
     ASSERT_EQ(drawn->pixels.height, 20);
     EXPECT_EQ(drawn->pixels.colorAt(29, 19), (RGBA8{255, 0, 0, 255}));
-    ASSERT_EQ(started.pids().size(), 1U);
-    EXPECT_NE(started.pids()[0], getpid());
-    EXPECT_TRUE(waitedFor(started.pids()[0]));
+    ASSERT_EQ(renderers.started().size(), 1U);
+    EXPECT_NE(renderers.started()[0], getpid());
+    // Kept for the next document, and waited for once ended.
+    EXPECT_FALSE(waitedFor(renderers.started()[0]));
+    endIdleVectorRenderers();
+    EXPECT_TRUE(waitedFor(renderers.started()[0]));
+}
+
+// Documents one after another are drawn by one renderer, each as a renderer of its own draws it:
+// what one drew leaves nothing in the next one's pixels.
+TEST_F(VectorRenderer, DocumentsOneAfterAnotherAreDrawnByOneRenderer) {
+    const std::string text = "<text x='2' y='30' font-family='sans-serif' font-size='28'>Hg</text>";
+    const std::vector<std::string> documents = {
+        squareOf("#ff0000"),
+        "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'><filter id='b'><feGaussianBlur "
+        "stdDeviation='4'/></filter><circle cx='30' cy='20' r='15' fill='#0000ff' filter='url(#b)'/></svg>",
+        squareOf("#00ff00", 60, 40),
+        "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40'>" + text + "</svg>",
+        squareOf("#0000ff", 60, 40),
+    };
+    std::vector<UIImagePixels> alone;
+    for (const auto& document : documents) {
+        endIdleVectorRenderers();
+        const auto drawn = renderOutsideSVG(rendererInput(document), {});
+        ASSERT_TRUE(drawn);
+        alone.push_back(drawn->pixels);
+    }
+    endIdleVectorRenderers();
+    const Renderers renderers;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto drawn = renderOutsideSVG(rendererInput(documents[i]), {});
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->pixels.argb, alone[i].argb);
+        }
+    }
+    // One renderer for the shapes; the text needs the fonts, which one set up for shapes alone does
+    // not have: it is replaced by one that draws both.
+    EXPECT_LE(renderers.started().size(), 2U);
+    const std::vector<int> given = renderers.given();
+    ASSERT_EQ(given.size(), 2 * documents.size());
+    EXPECT_EQ(std::set<int>(given.begin() + 3, given.end()).size(), 1U);
 }
 
 // What comes back is what was asked for: the document's size alone, a bitmap of another size, a part.
-TEST(VectorRenderer, SizesAndPartsComeBackAsAsked) {
+TEST_F(VectorRenderer, SizesAndPartsComeBackAsAsked) {
     const auto document = rendererInput(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><rect width=\"10\" height=\"10\" "
         "fill=\"#00ff00\"/></svg>");
@@ -106,17 +179,17 @@ TEST(VectorRenderer, SizesAndPartsComeBackAsAsked) {
     EXPECT_EQ(part->pixels.colorAt(1, 1), (RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(part->pixels.colorAt(6, 1), RGBA8{});
     // A part outside the bitmap, or a bitmap of no size, is not asked for at all.
-    const StartedRenderers started;
+    const Renderers renderers;
     EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{40, 40}, .part = UIImagePixelRect{36, 0, 8, 4}}));
     EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{0, 40}}));
-    EXPECT_TRUE(started.pids().empty());
+    EXPECT_TRUE(renderers.given().empty());
 }
 
 // The renderer reads the fonts after it has taken its rights away: text is drawn, whether the
 // document writes it out, brings it in by an entity (whose name is spelt with a character
 // reference here), or embeds a document that draws it. (The renderer sets up the fonts only for a
 // document that may draw text.)
-TEST(VectorRenderer, DrawsTextInItsSandbox) {
+TEST_F(VectorRenderer, DrawsTextInItsSandbox) {
     const std::string text = "x='4' y='32' font-family='sans-serif' font-size='32' fill='black'";
     const struct {
         const char* name;
@@ -143,78 +216,233 @@ TEST(VectorRenderer, DrawsTextInItsSandbox) {
     documents.emplace_back("in UTF-16", wide);
     for (const auto& [name, document] : documents) {
         SCOPED_TRACE(name);
-        const auto drawn = renderOutsideSVG(document, {});
-        ASSERT_TRUE(drawn);
-        int inked = 0;
-        for (int y = 0; y < 40; ++y) {
-            for (int x = 0; x < 120; ++x) inked += drawn->pixels.colorAt(x, y).alpha > 128 ? 1 : 0;
+        // In a renderer of its own, and in one kept from a document without text.
+        for (const bool kept : {false, true}) {
+            endIdleVectorRenderers();
+            if (kept) ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+            const auto drawn = renderOutsideSVG(document, {});
+            ASSERT_TRUE(drawn);
+            int inked = 0;
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < 120; ++x) inked += drawn->pixels.colorAt(x, y).alpha > 128 ? 1 : 0;
+            }
+            EXPECT_GT(inked, 200);
         }
-        EXPECT_GT(inked, 200);
     }
 }
 
 // A renderer that crashes, whether librsvg's own panic or a signal, is a document that did not
-// render; the next document is drawn.
-TEST(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
+// render; it is replaced, and the next document is drawn.
+TEST_F(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
     for (const int signal : {SIGSEGV, SIGABRT, SIGKILL}) {
         SCOPED_TRACE(signal);
-        const StartedRenderers started([signal](int pid) { kill(pid, signal); });
-        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
-        ASSERT_EQ(started.pids().size(), 1U);
-        EXPECT_TRUE(waitedFor(started.pids()[0]));
+        {
+            const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
+            VectorFailure failure{};
+            EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
+            EXPECT_EQ(failure, VectorFailure::notDrawn);
+            ASSERT_EQ(renderers.given().size(), 1U);
+            EXPECT_TRUE(waitedFor(renderers.given()[0]));
+        }
+        EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
     }
     // librsvg 2.54 ends the process when it meets a convolution of this order (a panic).
     std::string kernel;
     for (int i = 0; i < 625; ++i) kernel += "1 ";
-    const StartedRenderers started;
+    const Renderers renderers;
     const auto convolved = renderOutsideSVG(
         rendererInput("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><filter id=\"f\">"
                       "<feConvolveMatrix order=\"25\" kernelMatrix=\"" +
                       kernel +
                       "\"/></filter><rect width=\"100\" height=\"100\" fill=\"red\" filter=\"url(#f)\"/></svg>"),
         {});
-    if (convolved) EXPECT_EQ(convolved->pixels.width, 100);
-    EXPECT_TRUE(waitedFor(started.pids().at(0)));
+    if (convolved) {
+        EXPECT_EQ(convolved->pixels.width, 100);
+    } else {
+        EXPECT_TRUE(waitedFor(renderers.given().at(0)));
+    }
     EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
 }
 
-// The caller's cancellation ends the renderer at once, and a deadline that has passed ends it at its
-// start; a render already cancelled starts none. (Either taking a second would mean it waited for
-// the renderer's own limits instead: a minute of time here, a second of CPU time at the deadline.)
-TEST(VectorRenderer, TheCallersCancellationOrTheTimeLimitEndsTheRenderer) {
+// The caller's cancellation ends the renderer at once, and a document that has spent its CPU time
+// ends it at the first look; a render already cancelled starts none. (Either taking a second would
+// mean it waited for something else: a minute of CPU time here, the renderer's own limit there.)
+TEST_F(VectorRenderer, TheCallersCancellationOrTheDocumentsCPUTimeEndsTheRenderer) {
     using Clock = std::chrono::steady_clock;
     Dispatch::CancellationSource source;
     const auto token = source.token();
     {
-        const StartedRenderers started([&](int) { source.cancel(); });
+        const Renderers renderers({}, [&](int) { source.cancel(); });
         const auto start = Clock::now();
-        EXPECT_FALSE(
-            renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 60, .cancellation = &token}));
+        VectorFailure failure{};
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {},
+                                      {.maximumVectorCPUSeconds = 60, .cancellation = &token}, &failure));
+        EXPECT_EQ(failure, VectorFailure::stopped);
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-        ASSERT_EQ(started.pids().size(), 1U);
-        EXPECT_TRUE(waitedFor(started.pids()[0]));
+        ASSERT_EQ(renderers.given().size(), 1U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
     }
     {
-        const StartedRenderers started;
+        const Renderers renderers;
         EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {.cancellation = &token}));
-        EXPECT_TRUE(started.pids().empty());
+        EXPECT_TRUE(renderers.started().empty());
     }
-    const StartedRenderers started;
-    const auto start = Clock::now();
-    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 1e-9}));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
-    ASSERT_EQ(started.pids().size(), 1U);
-    EXPECT_TRUE(waitedFor(started.pids()[0]));
+    const Renderers renderers;
+    VectorFailure failure{};
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorCPUSeconds = 1e-9}, &failure));
+    EXPECT_EQ(failure, VectorFailure::notDrawn);
+    ASSERT_EQ(renderers.given().size(), 1U);
+    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+}
+
+// The clocks a renderer is watched by, for a test: the real ones, the CPU time read `extraCpu` more
+// from the second reading after `charge()` on (the first is the document's start), and the wall
+// clock `extraWall` more at each reading than at the one before.
+class WatchedClocks {
+public:
+    WatchedClocks() {
+        setVectorRendererClocksForTesting(VectorRendererClocks{
+            .now = [this] { return std::chrono::steady_clock::now() + (++wallReadings_) * extraWall.load(); },
+            .cpuTime = [this](pid_t pid) -> std::optional<std::chrono::nanoseconds> {
+                clockid_t clock{};
+                timespec time{};
+                if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
+                const auto real = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+                return charged_ && cpuReadings_++ > 0 ? real + extraCpu.load() : real;
+            }});
+    }
+    ~WatchedClocks() { setVectorRendererClocksForTesting(std::nullopt); }
+    void charge() { charged_ = true; }
+    std::atomic<std::chrono::nanoseconds> extraCpu{std::chrono::nanoseconds::zero()};
+    std::atomic<std::chrono::nanoseconds> extraWall{std::chrono::nanoseconds::zero()};
+
+private:
+    std::atomic<long> wallReadings_{0};
+    std::atomic<bool> charged_{false};
+    std::atomic<long> cpuReadings_{0};
+};
+
+// A document is ended by the CPU time it made its renderer spend, however little time passed on the
+// wall clock; a document that spends little CPU time is drawn however much time passes on the wall
+// clock meanwhile (a machine busy with other work), up to the longest wait, which ends it.
+TEST_F(VectorRenderer, ADocumentIsBoundedByItsCPUTimeNotByTheWallClock) {
+    const auto square = rendererInput(squareOf("#ff0000"));
+    // Seen to have spent its time while it draws, or once it has answered (the answer is not taken).
+    for (const auto& document : {rendererInput(kEndless), square}) {
+        WatchedClocks clocks;
+        clocks.extraCpu = std::chrono::minutes(2);
+        const Renderers renderers({}, [&](int) { clocks.charge(); });
+        VectorFailure failure{};
+        EXPECT_FALSE(
+            renderOutsideSVG(document, {}, {.maximumVectorCPUSeconds = 60, .maximumVectorWaitSeconds = 10}, &failure));
+        EXPECT_EQ(failure, VectorFailure::notDrawn);
+        ASSERT_EQ(renderers.given().size(), 1U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    {
+        // Each look at the wall clock sees half a second more: past the 1.5 s a render once had.
+        WatchedClocks clocks;
+        clocks.extraWall = std::chrono::milliseconds(500);
+        const Renderers renderers;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(renderOutsideSVG(square, {}));
+        EXPECT_EQ(renderers.started().size(), 1U);
+    }
+    {
+        WatchedClocks clocks;
+        clocks.extraWall = std::chrono::minutes(1);
+        const Renderers renderers;
+        VectorFailure failure{};
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorCPUSeconds = 60}, &failure));
+        EXPECT_EQ(failure, VectorFailure::stopped);
+        for (const int pid : renderers.started()) EXPECT_TRUE(waitedFor(pid));
+    }
+}
+
+// A renderer kept for the next document ends once it has been idle for a while.
+TEST_F(VectorRenderer, AKeptRendererEndsOnceIdle) {
+    const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    setVectorRendererSchedulerForTesting(scheduler);
+    const Renderers renderers;
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    ASSERT_EQ(renderers.started().size(), 1U);
+    scheduler->advance(std::chrono::seconds(9));
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#00ff00")), {}));
+    scheduler->advance(std::chrono::seconds(9));
+    EXPECT_FALSE(waitedFor(renderers.started()[0]));
+    scheduler->advance(std::chrono::seconds(1));
+    EXPECT_TRUE(waitedFor(renderers.started()[0]));
+    EXPECT_EQ(renderers.started().size(), 1U);
+    setVectorRendererSchedulerForTesting(nullptr);
+}
+
+// A document waits for a free renderer within its caller's deadline: while every renderer draws, a
+// render cancelled, or past its longest wait, ends without a renderer of its own.
+TEST_F(VectorRenderer, AWaitForAFreeRendererEndsAtTheCallersDeadline) {
+    Dispatch::CancellationSource busy;
+    const auto busyToken = busy.token();
+    std::mutex mutex;
+    std::condition_variable allBusy;
+    std::size_t drawing = 0;
+    const Renderers renderers({}, [&](int) {
+        const std::lock_guard lock(mutex);
+        ++drawing;
+        allBusy.notify_all();
+    });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {},
+                                          {.maximumVectorCPUSeconds = 600, .cancellation = &busyToken}));
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        allBusy.wait(lock, [&] { return drawing == 4; });
+    }
+    Dispatch::CancellationSource waiting;
+    const auto waitingToken = waiting.token();
+    waiting.cancel();
+    VectorFailure failure{};
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {.cancellation = &waitingToken}, &failure));
+    EXPECT_EQ(failure, VectorFailure::stopped);
+    std::thread waiter([&] {
+        VectorFailure failed{};
+        EXPECT_FALSE(
+            renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {.maximumVectorWaitSeconds = 0.05}, &failed));
+        EXPECT_EQ(failed, VectorFailure::stopped);
+    });
+    waiter.join();
+    EXPECT_EQ(renderers.started().size(), 4U);
+    busy.cancel();
+    for (auto& thread : threads) thread.join();
+    EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+}
+
+// A document drawn at its own size waits for room for its bitmap among the process's decodes within
+// the longest wait, as it waits for a renderer: the wait ends the render, the renderer with it.
+TEST_F(VectorRenderer, AWaitForRoomForTheBitmapEndsAtTheLongestWait) {
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));  // a renderer kept, ready
+    auto held = ImageDecoding::detail::DecodeRoom::shared().enter(ImageDecoding::processDecodeBytes);
+    ASSERT_TRUE(held);
+    const Renderers renderers;
+    VectorFailure failure{};
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {.maximumVectorWaitSeconds = 0.5}, &failure));
+    EXPECT_EQ(failure, VectorFailure::stopped);
+    ASSERT_EQ(renderers.given().size(), 1U);
+    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    held.reset();
+    EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
 }
 
 // A renderer that ends while the document is still being sent to it does not end the program that
 // sent it (no SIGPIPE).
-TEST(VectorRenderer, TheProgramGoesOnWhenTheRendererEndsWhileTheDocumentIsSent) {
+TEST_F(VectorRenderer, TheProgramGoesOnWhenTheRendererEndsWhileTheDocumentIsSent) {
     const std::string large = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--" +
                               std::string(kMostSvgBytes - 200, ' ') + "--></svg>";
-    const StartedRenderers started([](int pid) { kill(pid, SIGKILL); });
+    const Renderers renderers({}, [](int pid) { kill(pid, SIGKILL); });
     EXPECT_FALSE(renderOutsideSVG(rendererInput(large), {}));
-    EXPECT_TRUE(waitedFor(started.pids().at(0)));
+    EXPECT_TRUE(waitedFor(renderers.given().at(0)));
 }
 
 // The descriptors a process holds, as /proc names what each is.
@@ -229,15 +457,15 @@ std::vector<std::string> descriptorsOf(int pid) {
 
 // The renderer gets no descriptor of the program's but its socket, even one another thread opened
 // without closing it on exec; and whatever becomes of a render, the program is left with the
-// descriptors it had.
-TEST(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen) {
+// descriptors it had once its renderers have ended.
+TEST_F(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen) {
     int inherited[2];
     ASSERT_EQ(pipe(inherited), 0);  // no O_CLOEXEC
     const std::string pipeName = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inherited[0]));
     const std::size_t before = descriptorsOf(getpid()).size();
     std::vector<std::string> seen;
     {
-        const StartedRenderers started([&](int pid) {
+        const Renderers renderers([&](int pid) {
             if (seen.empty()) seen = descriptorsOf(pid);
         });
         EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
@@ -247,22 +475,25 @@ TEST(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen) 
     Dispatch::CancellationSource source;
     const auto token = source.token();
     {
-        const StartedRenderers started([&](int) { source.cancel(); });
+        const Renderers renderers({}, [&](int) { source.cancel(); });
         EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.cancellation = &token}));
     }
     {
-        const StartedRenderers started([](int pid) { kill(pid, SIGKILL); });
+        const Renderers renderers({}, [](int pid) { kill(pid, SIGKILL); });
         EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
     }
-    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorSeconds = 1e-9}));
+    EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorCPUSeconds = 1e-9}));
+    EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    endIdleVectorRenderers();
     EXPECT_EQ(descriptorsOf(getpid()).size(), before);
     close(inherited[0]);
     close(inherited[1]);
 }
 
-TEST(VectorRenderer, SeveralThreadsRenderAtOnce) {
+TEST_F(VectorRenderer, SeveralThreadsRenderAtOnce) {
     const std::vector<std::string> colours = {"#ff0000", "#00ff00", "#0000ff", "#ffff00",
                                               "#00ffff", "#ff00ff", "#ffffff", "#000000"};
+    const Renderers renderers;
     std::vector<std::thread> threads;
     std::atomic<int> right = 0;
     for (const auto& colour : colours) {
@@ -279,37 +510,130 @@ TEST(VectorRenderer, SeveralThreadsRenderAtOnce) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(right, 16);
+    EXPECT_LE(renderers.started().size(), 4U);
 }
 
 // Without the program, or with one that answers anything but what was asked, no document is drawn,
 // and the program that asked holds nothing of what a false answer claims.
-TEST(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {
+TEST_F(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {
     const auto document = rendererInput(squareOf("#ff0000"));
     {
         const ScopedVectorRendererProgram none("");
-        EXPECT_FALSE(renderOutsideSVG(document, {}));
+        VectorFailure failure{};
+        EXPECT_FALSE(renderOutsideSVG(document, {}, {}, &failure));
+        EXPECT_EQ(failure, VectorFailure::notInstalled);
         EXPECT_FALSE(UIImage::fromData(document));
     }
     {
+        // One that never says it is ready is waited for no longer than the longest wait.
         const ScopedVectorRendererProgram echo("/bin/cat");
-        EXPECT_FALSE(renderOutsideSVG(document, {}));
+        EXPECT_FALSE(renderOutsideSVG(document, {}, {.maximumVectorWaitSeconds = 0.2}));
     }
     const TestSupport::TemporaryFolder folder("vector-renderer");
     const std::string liar = folder.pathString() + "/liar";
     {
-        // A reply that claims to hold a 16384 × 16384 bitmap.
+        // Ready, then a reply that claims to hold a 16384 × 16384 bitmap.
         std::ofstream(liar) << "#!/usr/bin/python3\n"
                                "import os, struct\n"
-                               "os.read(0, 48)\n"
-                               "os.write(1, struct.pack('=Iiddii', 0x52565a76, 0, 16384, 16384, 16384, 16384))\n";
+                               "os.write(1, struct.pack('=I', 0x52565a52))\n"
+                               "while True:\n"
+                               "    request = os.read(0, 48)\n"
+                               "    if len(request) < 48: break\n"
+                               "    left = struct.unpack('=Q', request[40:48])[0]\n"
+                               "    while left > 0: left -= len(os.read(0, left))\n"
+                               "    os.write(1, struct.pack('=Iiddii', 0x52565a76, 0, 16384, 16384, 16384, 16384))\n";
     }
     std::filesystem::permissions(liar, std::filesystem::perms::owner_all);
     const ScopedVectorRendererProgram lying(liar);
+    const Renderers renderers;
     const std::int64_t held = TestSupport::HeldBytes::peakOf([&] {
         EXPECT_FALSE(renderOutsideSVG(document, {}));
         EXPECT_FALSE(renderOutsideSVG(document, {.bitmapSize = std::pair{20, 20}}));
     });
     EXPECT_LT(held, 1024 * 1024);
+    // Not trusted again once it has answered wrongly.
+    EXPECT_EQ(renderers.started().size(), 2U);
+}
+
+// The renderer program started by a program whose own hard limits are lower than what the kit asks
+// for (an address space of 240 MiB, 2 s of CPU time), which it inherits and cannot raise: it draws
+// within them rather than failing to start.
+TEST_F(VectorRenderer, TheRendererDrawsWithinTheProgramsOwnLowerLimits) {
+    const std::string program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/VurizVectorRenderer";
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit space{251'658'240, 251'658'240}, cpu{2, 2};
+        if (setrlimit(RLIMIT_AS, &space) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(70);
+        dup2(ends[1], STDIN_FILENO);
+        dup2(ends[1], STDOUT_FILENO);
+        const std::string bytes = std::to_string(256 * 1024 * 1024 + 128 * 1024 * 1024);
+        execl(program.c_str(), "VurizVectorRenderer", "--address-space", bytes.c_str(), "--cpu-seconds", "30",
+              "--fonts", static_cast<char*>(nullptr));
+        _exit(71);
+    }
+    close(ends[1]);
+    const auto readAll = [&](void* into, std::size_t size) {
+        auto* at = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t got = read(ends[0], at, size);
+            if (got <= 0) return false;
+            at += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    renderer::Ready ready{.magic = 0};
+    const bool isReady = readAll(&ready, sizeof ready) && ready.magic == renderer::kReadyMagic;
+    EXPECT_TRUE(isReady);
+    const std::string document =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><text x='0' y='16'>Hg</text></svg>";
+    const renderer::Request request{
+        .width = 40, .height = 20, .maximumSide = 4096, .maximumPixels = 1 << 24, .documentBytes = document.size()};
+    if (isReady) {
+        EXPECT_EQ(send(ends[0], &request, sizeof request, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof request));
+        EXPECT_EQ(send(ends[0], document.data(), document.size(), MSG_NOSIGNAL), static_cast<ssize_t>(document.size()));
+        renderer::Reply reply;
+        EXPECT_TRUE(readAll(&reply, sizeof reply));
+        EXPECT_EQ(reply.outcome, renderer::Outcome::drawn);
+        std::vector<std::uint32_t> pixels(40 * 20);
+        EXPECT_TRUE(readAll(pixels.data(), pixels.size() * sizeof(std::uint32_t)));
+    }
+    close(ends[0]);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A renderer is started with the limits the kit names, the address space it may hold at all and
+// its CPU time over its life; each document then gets its own: CPU time a little past its budget,
+// and the address space a new renderer would give it.
+TEST_F(VectorRenderer, ARendererIsStartedWithItsLimitsAndEachDocumentWithItsOwn) {
+    using Limit = std::pair<std::string, std::string>;  // soft, hard
+    std::vector<std::pair<Limit, Limit>> seen;          // CPU time, address space
+    const auto limitsOf = [&](int pid) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/limits");
+        Limit cpu, space;
+        for (std::string line; std::getline(file, line);) {
+            if (!line.starts_with("Max cpu time") && !line.starts_with("Max address space")) continue;
+            std::istringstream fields(line.substr(25));
+            Limit& limit = line.starts_with("Max cpu time") ? cpu : space;
+            fields >> limit.first >> limit.second;
+        }
+        seen.emplace_back(cpu, space);
+    };
+    // Observed as each document is given, before it is sent: the limits before it.
+    const Renderers renderers({}, limitsOf);
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    ASSERT_EQ(seen.size(), 2U);
+    const std::string most = std::to_string(256 * 1024 * 1024 + 128 * 1024 * 1024);
+    EXPECT_EQ(seen[0].first, (Limit{"30", "30"}));
+    EXPECT_EQ(seen[0].second, (Limit{most, most}));
+    EXPECT_EQ(seen[1].first, (Limit{"2", "30"}));
+    EXPECT_EQ(seen[1].second, (Limit{std::to_string(256 * 1024 * 1024), most}));
 }
 
 // What a program that takes its rights away as the renderer does says it can do, and how it ended
@@ -336,7 +660,7 @@ ProbeAnswer askTheProbe(const std::string& folder, const std::string& also = {})
 
 // What the renderer can do once it has taken its rights away, as a program that does the same
 // reports it: read the fonts and start threads, nothing else.
-TEST(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
+TEST_F(VectorRenderer, TheRendererCanReadTheFontsAndNothingElse) {
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
     std::ofstream(folder.pathString() + "/outside.txt") << "not the renderer's";
     auto [said, status] = askTheProbe(folder.pathString());
@@ -379,13 +703,13 @@ void expectEndedByTheFilter(const std::string& call, const std::string& reported
 // A system call of another architecture ends the renderer. Only a kernel that runs i386's calls at
 // all lets the filter tell: elsewhere int 0x80 ends any process, filter or not, and the call never
 // runs.
-TEST(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
+TEST_F(VectorRenderer, TheRendererEndsAtASystemCallOfAnotherArchitecture) {
     if (const auto missing = TestSupport::missingI386SystemCalls()) GTEST_SKIP() << *missing;
     expectEndedByTheFilter("--foreign-call", "a system call of another architecture");
 }
 
 // So does one of x86-64's other ABI (x32), which reaches the filter on every x86-64 kernel.
-TEST(VectorRenderer, TheRendererEndsAtASystemCallOfTheX32ABI) {
+TEST_F(VectorRenderer, TheRendererEndsAtASystemCallOfTheX32ABI) {
 #if !defined(__x86_64__)
     GTEST_SKIP() << "x32 is an ABI of x86-64's";
 #endif
@@ -394,7 +718,7 @@ TEST(VectorRenderer, TheRendererEndsAtASystemCallOfTheX32ABI) {
 
 // Landlock restricts the thread that asks and those it starts later: with another thread still
 // there, which would keep every right, the renderer does not go on.
-TEST(VectorRenderer, TheRendererDoesNotGoOnWithAThreadThatKeepsItsRights) {
+TEST_F(VectorRenderer, TheRendererDoesNotGoOnWithAThreadThatKeepsItsRights) {
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
     const auto [said, status] = askTheProbe(folder.pathString(), "--thread-left");
     ASSERT_EQ(status, 0);

@@ -66,12 +66,19 @@ struct DecodeLimits {
     // Largest side and area of an SVG document rendered at its own size.
     int maximumVectorSide = 4096;
     std::int64_t maximumVectorPixels = 16'777'216;
-    // An SVG document from outside is rendered in a process of its own, which is stopped past these:
-    // its address space (the renderer's libraries, fonts and threads take about 80 MB of it; a
-    // document's text in CJK and emoji fonts about 150 MB), and its time in seconds from its start
-    // (its CPU time is held to twice that, in whole seconds, for the threads its filters run on).
+    // An SVG document from outside is rendered in a renderer process, which stops drawing it past
+    // these: the process's address space (the renderer's libraries, fonts and threads take about
+    // 80 MB of it; a document's text in CJK and emoji fonts about 150 MB), and the CPU time the
+    // document takes there, its threads' together (what about 1.5 s of an idle machine buys: a busy
+    // machine takes longer to give it, and the document is drawn all the same). Both are held
+    // within the program's own hard limits.
     std::int64_t maximumVectorRendererBytes = 256 * 1024 * 1024;
-    double maximumVectorSeconds = 1.5;
+    double maximumVectorCPUSeconds = 1.5;
+    // The longest an SVG document's render is waited for, from the call: for a free renderer, for
+    // its drawing and for room for its bitmap. The caller's cancellation (at its own deadline) ends
+    // the wait sooner; this bounds a caller without one, and a renderer that is stuck without
+    // working. Long enough that a busy machine alone never reaches it.
+    double maximumVectorWaitSeconds = 30;
     // The caller's load, when it can be cancelled (at its deadline): a decode waiting for room among
     // the process's decodes then gives up, with no image, and a JPEG decode at work stops. Not owned;
     // it outlives the call.
@@ -138,12 +145,19 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
 // Renders an SVG document from outside at the size it declares (one pixel per unit, scale 1), in a
-// process of its own that has no files but the fonts and no network, and is stopped past the
-// limits' address space and time, or at their cancellation. The renderer is given the document
-// without any reference to what lies outside it (a file, a URL, a style sheet's import): what it
-// embeds as data (pictures, fonts) it decodes within those limits. None when the data is not an SVG
-// document, does not parse, declares no size, passes the vector limits, or the renderer fails,
-// crashes or is stopped: the program that asked goes on.
+// renderer process that has no files but the fonts and no network, and stops drawing it past the
+// limits' address space and CPU time, at their cancellation or at their longest wait. The renderer
+// is given the document without any reference to what lies outside it (a file, a URL, a style
+// sheet's import): what it embeds as data (pictures, fonts) it decodes within those limits. A
+// renderer draws documents one after another, and is kept for the next while the program renders
+// them. None when the data is not an SVG document, does not parse, declares no size, passes the
+// vector limits, or the renderer fails, crashes, passes a limit or is stopped: the program that
+// asked goes on.
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
+
+// Ends the renderer processes kept for SVG documents that are not drawing one (they end by
+// themselves once idle for a while, and with the program's background work); the next document
+// starts one again. For a program that will draw no more documents for a while, or needs the memory.
+void endIdleVectorRenderers();
 
 }  // namespace UIKit::ImageDecoding

@@ -3,6 +3,7 @@
 // over) and how many stored pixels it will read; past either bound the decode is refused.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -74,8 +75,10 @@ public:
     }
 
     // Enters with `bytes` once the decodes inside hold at most the room's size − `bytes` (at once when
-    // none is inside); none when `cancellation` (if any) is cancelled while the decode waits.
-    std::optional<Place> enter(std::int64_t bytes, const Dispatch::CancellationToken* cancellation = nullptr) {
+    // none is inside); none when `cancellation` (if any) is cancelled, or `deadline` (if any) passes,
+    // while the decode waits.
+    std::optional<Place> enter(std::int64_t bytes, const Dispatch::CancellationToken* cancellation = nullptr,
+                               std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
         {
             std::lock_guard lock(mutex_);
             if (fits(bytes)) return admit(bytes);
@@ -90,7 +93,12 @@ public:
             });
         }
         std::unique_lock lock(mutex_);
-        left_.wait(lock, [&] { return fits(bytes) || (cancellation && cancellation->isCancelled()); });
+        const auto given = [&] { return fits(bytes) || (cancellation && cancellation->isCancelled()); };
+        if (deadline) {
+            left_.wait_until(lock, *deadline, given);
+        } else {
+            left_.wait(lock, given);
+        }
         if (!fits(bytes)) return std::nullopt;
         return admit(bytes);
     }

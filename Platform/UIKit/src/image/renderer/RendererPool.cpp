@@ -1,0 +1,243 @@
+#include "image/renderer/RendererPool.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+#include "Dispatch/BackgroundWork.h"
+#include "Dispatch/Cancellation.h"
+
+namespace UIKit::image::renderer {
+namespace {
+
+// Threads librsvg's filters run on in one renderer: each costs the process its stack of address
+// space, and the process shares the machine with the program that started it.
+constexpr unsigned kMostRendererThreads = 4;
+
+unsigned rendererThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMostRendererThreads); }
+
+// Whether the renderer is one the document may be given to: the program asked for, set up for what
+// the document needs, with the limits asked for.
+bool suits(const RendererProcess& process, const RendererPool::Ask& ask) {
+    return process.program() == ask.program && process.needs().cover(ask.needs) && process.allowance() == ask.allowance;
+}
+
+// The budget the renderer can give the document; none when it cannot draw it.
+std::optional<CpuTime> canGive(const RendererProcess& process, const RendererPool::Ask& ask,
+                               const RendererWatch& watch) {
+    if (!suits(process, ask)) return std::nullopt;
+    const auto used = process.cpuTime(watch);
+    if (!used) return std::nullopt;
+    return documentBudget(ask.budget, *used, process.allowance().lifetimeCpuSeconds, process.documents() == 0);
+}
+
+}  // namespace
+
+RendererPool& RendererPool::shared() {
+    static RendererPool* const pool = [] {
+        auto* made = new RendererPool;
+        Dispatch::atBackgroundWorkEnd([made] {
+            {
+                const std::lock_guard lock(made->mutex_);
+                made->closed_ = true;
+            }
+            made->endIdle();
+        });
+        return made;
+    }();
+    return *pool;
+}
+
+RendererPool::RendererPool() : owner_(getpid()), watch_(RendererWatch::system()) {}
+
+std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const WaitLimits& limits, Refusal* refusal) {
+    const auto refuse = [&](Refusal why) -> std::optional<Taken> {
+        if (refusal) *refusal = why;
+        return std::nullopt;
+    };
+    // Woken by the caller's cancellation as well as by a renderer given back. The handler holds the
+    // lock while it wakes the waiters, so the wake cannot fall between a check and the wait.
+    Dispatch::CancellationRegistration wakes;
+    if (limits.cancellation) {
+        wakes = limits.cancellation->onCancel([this] {
+            const std::lock_guard lock(mutex_);
+            changed_.notify_all();
+        });
+    }
+    std::vector<std::unique_ptr<RendererProcess>> ending;  // ended once the lock is let go
+    std::unique_ptr<RendererProcess> replaced;
+    RendererWatch watch;
+    Needs needs = ask.needs;
+    {
+        std::unique_lock lock(mutex_);
+        forgetIfForked();
+        watch = watch_;
+        const auto until = Clock::now() + std::max(limits.deadline - watch.now(), Clock::duration::zero());
+        for (;;) {
+            // The idle renderer used last that can draw the document (the others then end sooner);
+            // one that ended while idle, or cannot give the document its budget, is ended.
+            bool lookAgain = false;
+            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+                if (!suits(*it->process, ask)) continue;
+                auto process = std::move(it->process);
+                idle_.erase(std::next(it).base());
+                const auto budget = process->endedWhileIdle() ? std::nullopt : canGive(*process, ask, watch);
+                if (budget) {
+                    ++atWork_;
+                    lock.unlock();
+                    ending.clear();
+                    return Taken{std::move(process), *budget};
+                }
+                ending.push_back(std::move(process));
+                lookAgain = true;
+                break;
+            }
+            if (lookAgain) continue;
+            if (atWork_ + idle_.size() < kMostRenderers) break;
+            if (!idle_.empty()) {
+                // One that cannot draw the document makes room; its successor draws what both need.
+                replaced = std::move(idle_.front().process);
+                idle_.erase(idle_.begin());
+                if (replaced->program() == ask.program && replaced->allowance() == ask.allowance) {
+                    needs.fonts = needs.fonts || replaced->needs().fonts;
+                    needs.pictures = needs.pictures || replaced->needs().pictures;
+                }
+                break;
+            }
+            if (limits.cancellation && limits.cancellation->isCancelled()) return refuse(Refusal::stopped);
+            if (changed_.wait_until(lock, until) == std::cv_status::timeout) return refuse(Refusal::stopped);
+        }
+        ++atWork_;
+        scheduleIdleEnd();
+    }
+    ending.clear();
+    replaced.reset();
+    auto process = RendererProcess::start(ask.program, needs, ask.allowance, rendererThreads());
+    if (process) tell(RendererEvent::started, process->id());
+    if (!process || !process->waitUntilReady(limits, watch)) {
+        process.reset();
+        ended();
+        const bool stopped =
+            (limits.cancellation && limits.cancellation->isCancelled()) || watch.now() >= limits.deadline;
+        return refuse(stopped ? Refusal::stopped : Refusal::unavailable);
+    }
+    const auto budget = canGive(*process, ask, watch);
+    if (!budget) {
+        drop(std::move(process));
+        return refuse(Refusal::unavailable);
+    }
+    return Taken{std::move(process), *budget};
+}
+
+void RendererPool::giveBack(std::unique_ptr<RendererProcess> process) {
+    const auto space = process->addressSpaceAtRest();
+    const auto atStart = process->addressSpaceWhenReady();
+    // One that grew past the room its hard limit leaves would give the next document less room than
+    // a new one.
+    const std::int64_t room = process->allowance().mostAddressSpaceBytes - process->allowance().addressSpaceBytes;
+    const bool grown = !space || !atStart || *space - *atStart > room;
+    {
+        const std::lock_guard lock(mutex_);
+        forgetIfForked();
+        if (!closed_ && !grown && atWork_ > 0) {
+            --atWork_;
+            idle_.push_back({std::move(process), scheduler_ ? scheduler_->now() : Dispatch::MonotonicClock::now()});
+            scheduleIdleEnd();
+            changed_.notify_all();
+            return;
+        }
+    }
+    drop(std::move(process));
+}
+
+void RendererPool::drop(std::unique_ptr<RendererProcess> process) {
+    process.reset();
+    ended();
+}
+
+void RendererPool::ended() {
+    const std::lock_guard lock(mutex_);
+    if (atWork_ > 0) --atWork_;
+    changed_.notify_all();
+}
+
+void RendererPool::endIdle() {
+    std::vector<Idle> ending;
+    {
+        const std::lock_guard lock(mutex_);
+        forgetIfForked();
+        ending.swap(idle_);
+        if (idleEnd_) idleEnd_->cancel();
+        changed_.notify_all();
+    }
+}
+
+void RendererPool::endExpired() {
+    std::vector<Idle> ending;
+    {
+        const std::lock_guard lock(mutex_);
+        forgetIfForked();
+        const auto now = scheduler_ ? scheduler_->now() : Dispatch::MonotonicClock::now();
+        const auto expired = std::stable_partition(idle_.begin(), idle_.end(),
+                                                   [&](const Idle& idle) { return now - idle.since >= kIdleEnd; });
+        ending.assign(std::make_move_iterator(idle_.begin()), std::make_move_iterator(expired));
+        idle_.erase(idle_.begin(), expired);
+        scheduleIdleEnd();
+        changed_.notify_all();
+    }
+}
+
+void RendererPool::scheduleIdleEnd() {
+    if (idleEnd_) idleEnd_->cancel();
+    idleEnd_.reset();
+    if (idle_.empty()) return;
+    if (!scheduler_) scheduler_ = Dispatch::Scheduler::system();
+    const auto oldest =
+        std::min_element(idle_.begin(), idle_.end(), [](const Idle& a, const Idle& b) { return a.since < b.since; });
+    idleEnd_ = scheduler_->schedule(oldest->since + kIdleEnd, [this] { endExpired(); });
+}
+
+void RendererPool::forgetIfForked() {
+    if (owner_ == getpid()) return;
+    owner_ = getpid();
+    for (Idle& idle : idle_) idle.process->abandon();
+    idle_.clear();
+    atWork_ = 0;
+    idleEnd_.reset();
+}
+
+void RendererPool::setWatch(std::optional<RendererWatch> watch) {
+    const std::lock_guard lock(mutex_);
+    watch_ = watch ? std::move(*watch) : RendererWatch::system();
+}
+
+RendererWatch RendererPool::watch() const {
+    const std::lock_guard lock(mutex_);
+    return watch_;
+}
+
+void RendererPool::setScheduler(std::shared_ptr<Dispatch::Scheduler> scheduler) {
+    const std::lock_guard lock(mutex_);
+    if (idleEnd_) idleEnd_->cancel();
+    idleEnd_.reset();
+    scheduler_ = std::move(scheduler);
+    scheduleIdleEnd();
+}
+
+void RendererPool::setObserver(std::function<void(RendererEvent, pid_t)> observer) {
+    const std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void RendererPool::tell(RendererEvent event, pid_t process) {
+    std::function<void(RendererEvent, pid_t)> observer;
+    {
+        const std::lock_guard lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(event, process);
+}
+
+}  // namespace UIKit::image::renderer

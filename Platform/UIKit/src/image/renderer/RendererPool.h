@@ -1,0 +1,109 @@
+// The vector renderer processes of a program (RendererProcess.h): started when a document needs one,
+// given the next document once they have answered, so that documents coming in numbers pay for one
+// start, and ended once idle for `kIdleEnd`, at the end of the program's background work, or when
+// asked. At most `kMostRenderers` run at once, each drawing one document at a time; a document that
+// finds none free waits for one within its caller's deadline or cancellation. A renderer is started
+// for what the document needs of the system (fonts, picture loaders), and replaced when it cannot
+// give a document its budget, ended while idle, or holds more than `kMostGrowthAtRest` of memory
+// beyond what it held at its start (RendererBudget.h).
+// Thread-safe.
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dispatch/Scheduler.h"
+#include "image/renderer/RendererProcess.h"
+
+namespace UIKit::image::renderer {
+
+// Renderer processes at once; more documents wait for one to be free.
+inline constexpr std::size_t kMostRenderers = 4;
+// How long a renderer is kept without a document.
+inline constexpr std::chrono::seconds kIdleEnd{10};
+
+// What happens to a renderer, told to an observer (tests).
+enum class RendererEvent {
+    started,        // the process started, before it is ready
+    documentGiven,  // a document is about to be sent to it
+};
+
+class RendererPool {
+public:
+    // The program's pool (made on first use; its renderers end with the program's background work).
+    static RendererPool& shared();
+
+    // What a document asks of a renderer.
+    struct Ask {
+        std::string program;         // the renderer program's path
+        Needs needs;                 // what it needs set up
+        ProcessAllowance allowance;  // the renderer's limits
+        CpuTime budget;              // the document's CPU time
+    };
+    // A renderer taken for one document, and the CPU time it can give it.
+    struct Taken {
+        std::unique_ptr<RendererProcess> process;
+        CpuTime budget;
+    };
+    // Why none was taken.
+    enum class Refusal {
+        stopped,      // the caller's deadline or cancellation came first
+        unavailable,  // no renderer could be started
+    };
+
+    // Returns a renderer free for the document: an idle one that can draw it and give it its
+    // budget, else a new one once fewer than `kMostRenderers` run (an idle one that cannot is
+    // ended to make room), waiting for one to be free within `limits`.
+    std::optional<Taken> take(const Ask& ask, const WaitLimits& limits, Refusal* refusal = nullptr);
+    // Keeps a renderer that answered, for the next document (or ends it, see above).
+    void giveBack(std::unique_ptr<RendererProcess> process);
+    // Ends a renderer that is not to draw again.
+    void drop(std::unique_ptr<RendererProcess> process);
+    // Ends the idle renderers now.
+    void endIdle();
+
+    // For tests: the clocks renderers are watched by, the scheduler that ends idle ones, and an
+    // observer of what happens to them (each: none for the real one, or no observer).
+    void setWatch(std::optional<RendererWatch> watch);
+    // Returns the clocks renderers are watched by.
+    RendererWatch watch() const;
+    void setScheduler(std::shared_ptr<Dispatch::Scheduler> scheduler);
+    void setObserver(std::function<void(RendererEvent, pid_t)> observer);
+    // Tells the observer, if any, of `event` on `process`.
+    void tell(RendererEvent event, pid_t process);
+
+private:
+    RendererPool();
+    struct Idle {
+        std::unique_ptr<RendererProcess> process;
+        Dispatch::Instant since;
+    };
+    // Forgets the renderers of the process this one was forked from (called with the lock held).
+    void forgetIfForked();
+    // Arranges for the idle renderers to be ended once they have been idle for `kIdleEnd` (called
+    // with the lock held).
+    void scheduleIdleEnd();
+    // Ends the renderers idle for `kIdleEnd` or longer.
+    void endExpired();
+    void ended();  // one at work or starting is no longer
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Idle> idle_;
+    std::size_t atWork_ = 0;  // taken or starting
+    bool closed_ = false;     // the program's background work has ended
+    pid_t owner_;
+    RendererWatch watch_;
+    std::shared_ptr<Dispatch::Scheduler> scheduler_;
+    std::shared_ptr<Dispatch::ScheduledAction> idleEnd_;
+    std::function<void(RendererEvent, pid_t)> observer_;
+};
+
+}  // namespace UIKit::image::renderer

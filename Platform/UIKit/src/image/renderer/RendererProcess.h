@@ -1,0 +1,113 @@
+// One vector renderer process (renderer/main.cpp) as the kit holds it: started without a shell with
+// a socket for its standard input and output and nothing else of the program's, told what to set
+// up and what it may take (RendererBudget.h), then given documents one at a time. Each wait on it
+// (for it to be ready, for a document's answer) ends at the caller's deadline or cancellation, or
+// once it has spent the CPU time it was given; it is then ended, as it is when dropped, and always
+// waited for. The clocks it is watched by are given to each wait (tests replace them).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "UIKit/ImageDecoding.h"
+#include "image/VectorRenderer.h"
+#include "image/VectorRendererProtocol.h"
+#include "image/renderer/RendererBudget.h"
+
+namespace UIKit::image::renderer {
+
+using Clock = std::chrono::steady_clock;
+
+// The clocks a renderer is watched by: the wall clock, and a process's CPU time (its threads'
+// together), none when it cannot be read.
+struct RendererWatch {
+    std::function<Clock::time_point()> now;
+    std::function<std::optional<CpuTime>(pid_t)> cpuTime;
+    // Returns the real clocks.
+    static RendererWatch system();
+};
+
+// What ends a wait on a renderer besides its answer: the caller's deadline (on the watch's wall
+// clock) and cancellation (a descriptor that becomes readable, or none).
+struct WaitLimits {
+    Clock::time_point deadline;
+    int cancelled = -1;
+    const Dispatch::CancellationToken* cancellation = nullptr;
+};
+
+// How a document's exchange with a renderer ended.
+enum class Exchanged {
+    answered,  // its answer came whole and was taken; the renderer may draw another
+    refused,   // it answered, but not what was asked: the renderer is not to be trusted again
+    ended,     // the renderer ended (a crash, a limit of its own) before its answer was whole
+    spent,     // the document spent its CPU time
+    stopped,   // the caller's deadline or cancellation came first
+};
+
+class RendererProcess {
+public:
+    // Starts the program at `path` set up for `needs`, with `allowance`, its threads' pool at
+    // `threads`; none when it cannot be started.
+    static std::unique_ptr<RendererProcess> start(const std::string& path, const Needs& needs,
+                                                  const ProcessAllowance& allowance, unsigned threads);
+    RendererProcess(const RendererProcess&) = delete;
+    RendererProcess& operator=(const RendererProcess&) = delete;
+    // Ends the process and waits for it (ending one that has exited does nothing: it is ours to wait
+    // for until then, so its id cannot name another process).
+    ~RendererProcess();
+
+    // Waits until the process says it is ready, within `limits` and the CPU time a start may take.
+    bool waitUntilReady(const WaitLimits& limits, const RendererWatch& watch);
+    // Sends the document with `request` and reads the answer into `out` (the pixels checked against
+    // what was asked before they are allocated), within `limits` and `budget` of its CPU time
+    // (counted from the send).
+    Exchanged draw(const Request& request, std::span<const std::uint8_t> document, const VectorRendering& rendering,
+                   const ImageDecoding::DecodeLimits& decodeLimits, const WaitLimits& limits, CpuTime budget,
+                   const RendererWatch& watch, std::optional<RenderedVector>& out);
+
+    // Returns whether it ended, or said something unasked, since its last answer: it is not to be
+    // given a document.
+    bool endedWhileIdle() const;
+    // Returns its CPU time so far, as `watch` reads it; none when it cannot be read.
+    std::optional<CpuTime> cpuTime(const RendererWatch& watch) const { return watch.cpuTime(pid_); }
+    // Returns the bytes of address space it holds; none when they cannot be read.
+    std::optional<std::int64_t> addressSpace() const;
+    // Lets the process go without ending it or waiting for it: it is not this process's child (a
+    // copy of the kit's state in a forked process).
+    void abandon();
+
+    pid_t id() const { return pid_; }
+    // The program it runs.
+    const std::string& program() const { return program_; }
+    const Needs& needs() const { return needs_; }
+    const ProcessAllowance& allowance() const { return allowance_; }
+    // The documents it has answered.
+    int documents() const { return documents_; }
+    // The address space it held once ready, and once it last answered.
+    std::optional<std::int64_t> addressSpaceWhenReady() const { return readySpace_; }
+    std::optional<std::int64_t> addressSpaceAtRest() const { return restSpace_; }
+
+private:
+    RendererProcess(std::string program, pid_t pid, int socket, const Needs& needs, const ProcessAllowance& allowance,
+                    unsigned threads);
+
+    std::string program_;
+    pid_t pid_;
+    int socket_;
+    int pidfd_;
+    Needs needs_;
+    ProcessAllowance allowance_;
+    unsigned threads_;
+    int documents_ = 0;
+    std::optional<std::int64_t> readySpace_;
+    std::optional<std::int64_t> restSpace_;
+};
+
+}  // namespace UIKit::image::renderer
