@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -20,10 +21,74 @@
 namespace UIKit {
 namespace detail {
 
+// What a document from outside was drawn as, kept for later draws of the same size: the renderer is
+// asked once per size (and part), and a part of a size drawn whole is cut out of it. The latest
+// few drawings are kept, within a total of bytes (the latest always). A drawing that failed for the
+// document's own reasons is kept too, as nothing: asking again would only fail again, at the cost of
+// the document's CPU time each time. One drawing at a time: a second draw of the same size waits for
+// the first's bitmap rather than drawing it again.
+class KeptDrawings {
+public:
+    using Draw = std::function<std::optional<UIImagePixels>()>;
+
+    // Returns the drawing of `part` (none: all) of a bitmap of `width` × `height`, kept or made by
+    // `draw` (none from it: a failure that is not the document's own, not kept).
+    UIImagePixels drawing(int width, int height, const std::optional<UIImagePixelRect>& part, const Draw& draw) {
+        const std::lock_guard drawing(drawing_);
+        if (auto kept = find(width, height, part)) return std::move(*kept);
+        std::optional<UIImagePixels> drawn = draw();
+        if (!drawn) return {};
+        keep(width, height, part, *drawn);
+        return std::move(*drawn);
+    }
+
+private:
+    static constexpr std::size_t kMostDrawings = 4;
+    static constexpr std::size_t kMostBytes = 64 * 1024 * 1024;
+
+    struct Drawing {
+        int width = 0, height = 0;
+        std::optional<UIImagePixelRect> part;
+        std::shared_ptr<const UIImagePixels> pixels;
+        std::size_t bytes() const { return pixels->argb.size() * sizeof(std::uint32_t); }
+    };
+
+    std::optional<UIImagePixels> find(int width, int height, const std::optional<UIImagePixelRect>& part) {
+        const std::lock_guard lock(mutex_);
+        for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
+            if (it->width != width || it->height != height) continue;
+            if (it->part == part || (part && !it->part)) {
+                drawings_.splice(drawings_.begin(), drawings_, it);
+                const UIImagePixels& kept = *drawings_.front().pixels;
+                if (it->part == part || kept.isEmpty()) return kept;
+                return image::cutOut(kept, *part);
+            }
+        }
+        return std::nullopt;
+    }
+
+    void keep(int width, int height, const std::optional<UIImagePixelRect>& part, const UIImagePixels& pixels) {
+        const std::lock_guard lock(mutex_);
+        drawings_.push_front({width, height, part, std::make_shared<const UIImagePixels>(pixels)});
+        std::size_t bytes = 0;
+        auto it = drawings_.begin();
+        for (std::size_t count = 0; it != drawings_.end(); ++it, ++count) {
+            if (count > 0 && (count >= kMostDrawings || bytes + it->bytes() > kMostBytes)) break;
+            bytes += it->bytes();
+        }
+        drawings_.erase(it, drawings_.end());
+    }
+
+    std::mutex drawing_;
+    std::mutex mutex_;
+    std::list<Drawing> drawings_;  // the latest first
+};
+
 struct ImageObject {
     std::shared_ptr<const UIImagePixels> bitmap;           // decoded pixels, or
     std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document, or
-    bool svgFromOutside = false;                           // (drawn by the renderer program)
+    bool svgFromOutside = false;                           // (drawn by the renderer program,
+    std::shared_ptr<KeptDrawings> drawings;                // and kept once drawn)
     std::optional<SymbolGlyph> symbol;                     // a system symbol's glyph
     CoreGraphics::CGSize size;                             // in points
     double scale = 1;
@@ -179,6 +244,7 @@ std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) 
     auto object = std::make_shared<detail::ImageObject>();
     object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
     object->svgFromOutside = true;
+    object->drawings = std::make_shared<detail::KeptDrawings>();
     object->size = rendered->documentSize;
     object->scale = 1;
     return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
@@ -304,12 +370,7 @@ UIImagePixels UIImage::rasterizedPart(int pixelWidth, int pixelHeight, const UII
     if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight, part);
     const UIImagePixels whole = rasterized(pixelWidth, pixelHeight);
     if (whole.isEmpty()) return {};
-    UIImagePixels out = UIImagePixels::transparent(part.width, part.height);
-    for (int y = 0; y < part.height; ++y) {
-        const auto row = whole.argb.begin() + static_cast<std::ptrdiff_t>(part.y + y) * whole.width + part.x;
-        std::copy(row, row + part.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
-    }
-    return out;
+    return image::cutOut(whole, part);
 }
 
 std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
@@ -324,10 +385,14 @@ std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
 UIImagePixels UIImage::drawnFromOutside(int pixelWidth, int pixelHeight,
                                         const std::optional<UIImagePixelRect>& part) const {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
-    auto rendered =
-        image::renderOutsideSVG(*object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part});
-    if (!rendered) return {};
-    return std::move(rendered->pixels);
+    return object_->drawings->drawing(pixelWidth, pixelHeight, part, [&]() -> std::optional<UIImagePixels> {
+        image::VectorFailure failure = image::VectorFailure::notDrawn;
+        auto rendered = image::renderOutsideSVG(
+            *object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part}, {}, &failure);
+        if (rendered) return std::move(rendered->pixels);
+        if (failure == image::VectorFailure::notDrawn) return UIImagePixels{};
+        return std::nullopt;
+    });
 }
 
 bool UIImage::flipsForRightToLeftLayoutDirection() const { return object_->flipsForRightToLeft; }

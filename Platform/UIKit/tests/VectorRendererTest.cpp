@@ -513,6 +513,46 @@ TEST_F(VectorRenderer, SeveralThreadsRenderAtOnce) {
     EXPECT_LE(renderers.started().size(), 4U);
 }
 
+// An image of a document from outside keeps what it was drawn as: drawn ten times at one size it
+// asks a renderer once (and its size once before), a part of that size is cut out of it, and
+// another size is drawn anew. A drawing that failed for the document's own reasons is not asked
+// for again; one stopped for other reasons is.
+TEST_F(VectorRenderer, AnImageOfADocumentIsDrawnOncePerSize) {
+    const Renderers renderers;
+    const auto image = UIImage::fromSVGData(rendererInput(squareOf("#ff0000", 20, 10)));
+    ASSERT_TRUE(image);
+    const UIImagePixels first = image->rasterized(40, 20);
+    ASSERT_EQ(first.colorAt(39, 19), (RGBA8{255, 0, 0, 255}));
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(image->rasterized(40, 20).argb, first.argb);
+    EXPECT_EQ(image->withRenderingMode(UIImageRenderingMode::alwaysTemplate).rasterized(40, 20).argb, first.argb);
+    EXPECT_EQ(renderers.started().size(), 1U);
+    EXPECT_EQ(renderers.given().size(), 2U);
+    const UIImagePixels part = image->rasterizedPart(40, 20, {10, 5, 4, 3});
+    ASSERT_EQ(part.width, 4);
+    EXPECT_EQ(part.colorAt(3, 2), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(renderers.given().size(), 2U);
+    EXPECT_EQ(image->rasterized(20, 10).colorAt(19, 9), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(image->rasterized(20, 10).width, 20);
+    EXPECT_EQ(renderers.given().size(), 3U);
+    EXPECT_EQ(renderers.started().size(), 1U);
+
+    const auto crashing = UIImage::fromSVGData(rendererInput(squareOf("#00ff00")));
+    ASSERT_TRUE(crashing);
+    {
+        const Renderers killing({}, [](int pid) { kill(pid, SIGKILL); });
+        EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
+        EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
+        EXPECT_EQ(killing.given().size(), 1U);
+    }
+    const auto stopped = UIImage::fromSVGData(rendererInput(squareOf("#0000ff")));
+    ASSERT_TRUE(stopped);
+    {
+        const ScopedVectorRendererProgram none("");
+        EXPECT_TRUE(stopped->rasterized(30, 20).isEmpty());
+    }
+    EXPECT_EQ(stopped->rasterized(30, 20).colorAt(29, 19), (RGBA8{0, 0, 255, 255}));
+}
+
 // Without the program, or with one that answers anything but what was asked, no document is drawn,
 // and the program that asked holds nothing of what a false answer claims.
 TEST_F(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {

@@ -85,9 +85,10 @@ public:
     static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
     // Returns the SVG document in the data, from outside the app, as a vector image at the size it
     // declares; nothing for data that is no SVG document (it is never decoded as a bitmap), does not
-    // parse or declares no size. The document is read and each rasterization drawn in the renderer's
-    // own process, within the default decode limits (UIKit/ImageDecoding.h: a drawing past them, or
-    // one whose renderer fails, is an empty bitmap); nothing outside the document is followed.
+    // parse or declares no size. The document is read and drawn by the renderer's own process, within
+    // the default decode limits (UIKit/ImageDecoding.h: a drawing past them, or one whose renderer
+    // fails, is an empty bitmap); nothing outside the document is followed. The image keeps what it
+    // was drawn as: a later rasterization of the same size (and part) is not drawn again.
     static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
     // Reads and decodes a file as data from outside (`fromData`); a name ending in "@2x" or "@3x"
     // before the extension sets the scale.

@@ -165,6 +165,15 @@ UIImagePixels renderSymbol(const SymbolGlyph& glyph, int width, int height) {
     return out;
 }
 
+UIImagePixels cutOut(const UIImagePixels& whole, const UIImagePixelRect& part) {
+    UIImagePixels out = UIImagePixels::transparent(part.width, part.height);
+    for (int y = 0; y < part.height; ++y) {
+        const auto row = whole.argb.begin() + static_cast<std::ptrdiff_t>(part.y + y) * whole.width + part.x;
+        std::copy(row, row + part.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
+    }
+    return out;
+}
+
 UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height) {
     if (!validSize(width, height) || source.isEmpty()) return {};
     if (source.width == width && source.height == height) return source;

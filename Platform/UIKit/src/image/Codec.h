@@ -29,6 +29,8 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
 UIImagePixels renderSymbol(const SymbolGlyph& glyph, int width, int height);
 // Returns the bitmap scaled to the given size with smooth filtering.
 UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height);
+// Returns the part `part` of the bitmap (inside it) in a bitmap of the part's size.
+UIImagePixels cutOut(const UIImagePixels& whole, const UIImagePixelRect& part);
 // Returns the bitmap as PNG data; nothing for an empty bitmap.
 std::optional<std::vector<std::uint8_t>> encodePNG(const UIImagePixels& pixels);
 
