@@ -554,15 +554,22 @@ TEST_F(VectorRenderer, AnImageOfADocumentIsDrawnOncePerSize) {
 }
 
 // Without the program, or with one that answers anything but what was asked, no document is drawn,
-// and the program that asked holds nothing of what a false answer claims.
+// and the program that asked holds nothing of what a false answer claims. Where the program is
+// missing, it is told where it was looked for.
 TEST_F(VectorRenderer, NoDocumentIsDrawnWithoutTheRendererOrFromAnotherAnswer) {
     const auto document = rendererInput(squareOf("#ff0000"));
+    EXPECT_FALSE(missingVectorRendererProgram());
     {
         const ScopedVectorRendererProgram none("");
         VectorFailure failure{};
         EXPECT_FALSE(renderOutsideSVG(document, {}, {}, &failure));
         EXPECT_EQ(failure, VectorFailure::notInstalled);
         EXPECT_FALSE(UIImage::fromData(document));
+        const auto lookedAt = missingVectorRendererProgram();
+        ASSERT_TRUE(lookedAt);
+        ASSERT_FALSE(lookedAt->empty());
+        EXPECT_EQ(lookedAt->front(),
+                  std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/VurizVectorRenderer");
     }
     {
         // One that never says it is ready is waited for no longer than the longest wait.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Dispatch/Cancellation.h"
 #include "ImageCache/ImageIO.h"
@@ -9,6 +12,32 @@
 #include "VurizLogging/Logger.hpp"
 
 namespace VurizUI {
+namespace {
+
+// The warning for a document that did not render: what happened where the renderer's program is not
+// installed (`rendererLookedFor`: where it was looked for), else that the renderer failed on it.
+std::string svgWarning(const std::optional<std::vector<std::string>>& rendererLookedFor) {
+    constexpr std::string_view failed = "The vector image renderer failed to process the SVG data.";
+    if (!rendererLookedFor) {
+        return std::string(failed) +
+               " This may be an issue of this Linux build's renderer (librsvg) only. Try the image in the app on a "
+               "device.";
+    }
+    std::string where;
+    for (std::size_t i = 0; i < rendererLookedFor->size(); ++i) {
+        if (i > 0) where += i + 1 == rendererLookedFor->size() ? " and at " : ", at ";
+        where += (*rendererLookedFor)[i];
+    }
+    if (where.empty()) {
+        return std::string(failed) +
+               " Its program is not installed, and where it would be could not be told (the running program's "
+               "own path could not be read). Install the app whole, its Helpers folder with it.";
+    }
+    return std::string(failed) + " Its program is not installed: it was looked for at " + where +
+           ". Install the app whole, its Helpers folder with it.";
+}
+
+}  // namespace
 
 std::string CoveringDownsamplingProcessor::identifier() const {
     return "com.vuriz.ui.CoveringDownsamplingProcessor(" + CoreGraphics::describe(pixels_) + ")";
@@ -56,9 +85,7 @@ std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::Image
     // process, says nothing of the document.
     if (cancellation && cancellation->isCancelled()) return std::nullopt;
     VurizLogging::Logger::warning(
-        "The vector image renderer failed to process the SVG data. This may be an issue of this Linux build's "
-        "renderer (librsvg) only. Try the image in the app on a device.",
-        VurizLogging::Logger::Category::general,
+        svgWarning(UIKit::ImageDecoding::missingVectorRenderer()), VurizLogging::Logger::Category::general,
         VurizLogging::LogLocation{"VurizUI/SVGImageProcessor", __LINE__, "process(item:options:)"});
     return std::nullopt;
 }

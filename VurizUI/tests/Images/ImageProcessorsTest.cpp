@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageCache/Testing/ImageFixtures.h"
+#include "UIKit/ImageDecoding.h"
 #include "support/CapturedLog.hpp"
 
 namespace VurizUI {
@@ -104,6 +105,23 @@ TEST_F(SVGImageProcessorTest, InvalidDocumentsGiveNoneAndOneWarningPerCall) {
     EXPECT_FALSE(SVGImageProcessor().process(dataItem(Fixtures::bytes(Fixtures::invalidSVG())), {}));
     const auto lines = log.linesContaining("failed to process the SVG data");
     EXPECT_EQ(lines.size(), 2u);
+}
+
+// Where the renderer's program is not installed, the warning says so, and where it was looked for;
+// where it is, a document that does not render is the renderer's failure.
+TEST_F(SVGImageProcessorTest, AMissingRendererProgramIsNamedInTheWarning) {
+    const std::string missing = ::testing::TempDir() + "no-such-folder/VurizVectorRenderer";
+    {
+        const UIKit::ImageDecoding::ScopedVectorRendererProgram notInstalled(missing);
+        EXPECT_FALSE(SVGImageProcessor().process(dataItem(Fixtures::bytes(Fixtures::makeSVG(16, 8))), {}));
+    }
+    EXPECT_FALSE(SVGImageProcessor().process(dataItem(Fixtures::bytes(Fixtures::invalidSVG())), {}));
+    const auto lines = log.linesContaining("failed to process the SVG data");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Its program is not installed: it was looked for at " + missing + "."), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[0].find("librsvg"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].find("not installed"), std::string::npos) << lines[1];
 }
 
 TEST(SvgProcessor, ChoosesByExactExtensionAndChainsTheLastRequestedProcessor) {

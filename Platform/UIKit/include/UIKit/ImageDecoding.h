@@ -155,6 +155,24 @@ bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits =
 // asked goes on.
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
+// Returns, when the program that renders SVG documents from outside is not installed (`renderVector`
+// then draws none), the paths it was looked for at; none when it is installed.
+std::optional<std::vector<std::string>> missingVectorRenderer();
+
+// For tests: while the scope lives, renders start the renderer program at `program` instead of
+// looking for it where it is installed (an empty path, or one that is no program: as if it were not
+// installed, looked for where it would be, or at that path).
+class ScopedVectorRendererProgram {
+public:
+    explicit ScopedVectorRendererProgram(std::string program);
+    ~ScopedVectorRendererProgram();
+    ScopedVectorRendererProgram(const ScopedVectorRendererProgram&) = delete;
+    ScopedVectorRendererProgram& operator=(const ScopedVectorRendererProgram&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
 // Ends the renderer processes kept for SVG documents that are not drawing one (they end by
 // themselves once idle for a while, and with the program's background work); the next document
 // starts one again. For a program that will draw no more documents for a while, or needs the memory.

@@ -78,6 +78,7 @@ Lookup lookUp() {
     }
     if (overridden) {
         if (overridden->empty()) return {.lookedAt = installed};
+        if (!isExecutableFile(*overridden)) return {.lookedAt = {*overridden}};
         return {.found = *overridden, .lookedAt = {*overridden}};
     }
     for (const auto& candidate : installed) {
@@ -224,17 +225,13 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
     return fail(VectorFailure::notDrawn);
 }
 
+std::optional<std::vector<std::string>> missingVectorRendererProgram() {
+    Lookup lookup = lookUp();
+    if (!lookup.found.empty()) return std::nullopt;
+    return std::move(lookup.lookedAt);
+}
+
 void endIdleVectorRenderers() { pool().endIdle(); }
-
-ScopedVectorRendererProgram::ScopedVectorRendererProgram(std::string program) {
-    const std::lock_guard lock(programState().mutex);
-    previous_ = std::exchange(programState().overridden, std::move(program));
-}
-
-ScopedVectorRendererProgram::~ScopedVectorRendererProgram() {
-    const std::lock_guard lock(programState().mutex);
-    programState().overridden = std::move(previous_);
-}
 
 void setVectorRendererStartObserverForTesting(std::function<void(int processId)> observer) {
     (void)pool();
@@ -261,6 +258,18 @@ void setVectorRendererSchedulerForTesting(std::shared_ptr<Dispatch::Scheduler> s
 
 namespace UIKit::ImageDecoding {
 
+std::optional<std::vector<std::string>> missingVectorRenderer() { return image::missingVectorRendererProgram(); }
+
 void endIdleVectorRenderers() { image::endIdleVectorRenderers(); }
+
+ScopedVectorRendererProgram::ScopedVectorRendererProgram(std::string program) {
+    const std::lock_guard lock(image::programState().mutex);
+    previous_ = std::exchange(image::programState().overridden, std::move(program));
+}
+
+ScopedVectorRendererProgram::~ScopedVectorRendererProgram() {
+    const std::lock_guard lock(image::programState().mutex);
+    image::programState().overridden = std::move(previous_);
+}
 
 }  // namespace UIKit::ImageDecoding

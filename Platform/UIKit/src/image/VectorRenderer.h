@@ -80,21 +80,14 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
                                                const ImageDecoding::DecodeLimits& limits = {},
                                                VectorFailure* failure = nullptr);
 
+// Returns the paths the renderer program was looked for at when it is not installed; none when it is.
+std::optional<std::vector<std::string>> missingVectorRendererProgram();
+
 // Ends the renderers that are not drawing a document.
 void endIdleVectorRenderers();
 
-// For tests: makes renders start `program` (an empty path: as if none were installed) while the
-// override lives.
-class ScopedVectorRendererProgram {
-public:
-    explicit ScopedVectorRendererProgram(std::string program);
-    ~ScopedVectorRendererProgram();
-    ScopedVectorRendererProgram(const ScopedVectorRendererProgram&) = delete;
-    ScopedVectorRendererProgram& operator=(const ScopedVectorRendererProgram&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+// For tests: makes renders start another program while it lives (UIKit/ImageDecoding.h).
+using ImageDecoding::ScopedVectorRendererProgram;
 
 // For tests: `observer` is called with the id of each renderer process once it has started, on the
 // thread that renders, before it is ready; an empty function stops the calls.
