@@ -1,30 +1,37 @@
 // SVG documents from outside rendered to PNG the kit's way (SvgToPng: the program starts, reads the
-// document, starts the renderer's process, which draws it, and writes the pixels it gets back as
-// PNG) beside librsvg's own program doing the same (rsvg-convert DOCUMENT -o OUT.png), whole process
+// document, starts a renderer process, which draws it, and writes the pixels it gets back as PNG)
+// beside librsvg's own program doing the same (rsvg-convert DOCUMENT -o OUT.png), whole process
 // against whole process: the repository's own SVG documents, and the largest ones of the system
 // (/usr/share). Each document is rendered by both in turn, so both see the same load; a set's figure
 // is the median over the rounds of its documents' total, wall time and CPU time (user and system,
 // the renderer's process included: the kernel counts a child's waited-for children with it).
-// Each set is also rendered the way a running app meets a document: from this (running) program,
-// the renderer's process started for each document and the PNG written, against the same
-// rsvg-convert processes. Then the cost of starting the renderer: a 1 x 1 document rendered from
-// this program, each render a new process, against rsvg-convert's whole process on the same
-// document.
-// Usage: VectorRendererBench [ROUNDS]   (rsvg-convert from librsvg2-bin on PATH)
+// Each set is also rendered the way a running app meets documents: from this (running) program, one
+// after another, the renderer kept from one document to the next and the PNG written, against the
+// same rsvg-convert processes. Then the ten documents nearest 5 KB (icons) rendered one after
+// another from this program (the renderer started for the first, and kept from an earlier round)
+// against librsvg drawing them in this process; and the cost of starting the renderer: a 1 x 1
+// document rendered from this program, a new renderer process each time, against rsvg-convert's
+// whole process on the same document. A running renderer's CPU time is read from its CPU clock.
+#include <cairo.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <librsvg/rsvg.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,27 +74,78 @@ std::optional<Cost> run(const std::vector<std::string>& arguments) {
     return cost;
 }
 
-// Renders the document from this program as the SVG image processor does (its renderer's process
-// started for it) and writes the PNG; none when it did not render. The time is this program's and
-// the renderer's.
-std::optional<Cost> renderHere(const std::vector<std::uint8_t>& document, const fs::path& png) {
-    rusage selfBefore{}, childrenBefore{}, selfAfter{}, childrenAfter{};
-    getrusage(RUSAGE_SELF, &selfBefore);
-    getrusage(RUSAGE_CHILDREN, &childrenBefore);
+// The CPU time of this program and its children, in milliseconds: those waited for, as the kernel
+// counts them, and those still running (the kit's kept renderers), as their CPU clocks tell.
+double cpuMillisecondsWithChildren() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    double total = milliseconds(self.ru_utime) + milliseconds(self.ru_stime) + milliseconds(children.ru_utime) +
+                   milliseconds(children.ru_stime);
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream list(task.path() / "children");
+        pid_t child = 0;
+        while (list >> child) {
+            clockid_t clock{};
+            timespec time{};
+            if (clock_getcpuclockid(child, &clock) == 0 && clock_gettime(clock, &time) == 0) {
+                total += time.tv_sec * 1000.0 + time.tv_nsec / 1e6;
+            }
+        }
+    }
+    return total;
+}
+
+// Measures `work` from this program: its wall time, and the CPU time of this program and its
+// children meanwhile.
+template <typename Work>
+Cost measured(Work&& work) {
+    const double cpuBefore = cpuMillisecondsWithChildren();
     const auto start = std::chrono::steady_clock::now();
-    const auto image = UIKit::ImageDecoding::renderVector(document);
-    const auto encoded = image ? image->pngData() : std::nullopt;
-    if (encoded)
-        std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(encoded->data()), encoded->size());
+    work();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    getrusage(RUSAGE_SELF, &selfAfter);
-    getrusage(RUSAGE_CHILDREN, &childrenAfter);
-    if (!encoded) return std::nullopt;
-    const auto spent = [](const rusage& before, const rusage& after) {
-        return milliseconds(after.ru_utime) - milliseconds(before.ru_utime) + milliseconds(after.ru_stime) -
-               milliseconds(before.ru_stime);
-    };
-    return Cost{wall, spent(selfBefore, selfAfter) + spent(childrenBefore, childrenAfter)};
+    return Cost{wall, cpuMillisecondsWithChildren() - cpuBefore};
+}
+
+// Renders the document from this program as the SVG image processor does (in a renderer process,
+// kept from the document before when there was one) and writes the PNG; none when it did not
+// render. The time is this program's and the renderer's.
+std::optional<Cost> renderHere(const std::vector<std::uint8_t>& document, const fs::path& png) {
+    bool written = false;
+    const Cost cost = measured([&] {
+        const auto image = UIKit::ImageDecoding::renderVector(document);
+        const auto encoded = image ? image->pngData() : std::nullopt;
+        if (!encoded) return;
+        std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(encoded->data()), encoded->size());
+        written = true;
+    });
+    if (!written) return std::nullopt;
+    return cost;
+}
+
+// Draws the document at its own size with librsvg in this process, as the kit drew every document
+// before it had a renderer process: parsed, sized, drawn into a bitmap; false when it does not draw.
+bool drawnInProcess(const std::vector<std::uint8_t>& document) {
+    GError* error = nullptr;
+    RsvgHandle* svg = rsvg_handle_new_from_data(document.data(), document.size(), &error);
+    if (error) g_error_free(error);
+    if (!svg) return false;
+    rsvg_handle_set_dpi(svg, 96);
+    double width = 0, height = 0;
+    bool drawn = false;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(svg, &width, &height) && width > 0 && height > 0) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width)),
+                                                              static_cast<int>(std::ceil(height)));
+        cairo_t* cr = cairo_create(surface);
+        const RsvgRectangle viewport{0, 0, width, height};
+        drawn = rsvg_handle_render_document(svg, cr, &viewport, &error);
+        if (error) g_error_free(error);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    g_object_unref(svg);
+    return drawn;
 }
 
 std::vector<std::uint8_t> contentsOf(const fs::path& file) {
@@ -170,12 +228,74 @@ bool compare(const std::string& set, const std::vector<fs::path>& documents, int
 Cost startingTheRenderer(const std::vector<std::uint8_t>& document, int count, const fs::path& out) {
     std::vector<double> wall, cpu;
     for (int i = 0; i < count; ++i) {
+        UIKit::ImageDecoding::endIdleVectorRenderers();
         const auto cost = renderHere(document, out / "here.png");
         if (!cost) return {};
         wall.push_back(cost->wallMilliseconds);
         cpu.push_back(cost->cpuMilliseconds);
     }
     return {median(wall), median(cpu)};
+}
+
+// The ten SVG documents of the sets whose size is nearest 5 KB: icons as a list shows them.
+std::vector<std::vector<std::uint8_t>> iconsOf(std::vector<fs::path> documents) {
+    const auto distance = [](const fs::path& file) {
+        return std::llabs(static_cast<long long>(fs::file_size(file)) - 5 * 1024);
+    };
+    std::sort(documents.begin(), documents.end(),
+              [&](const fs::path& a, const fs::path& b) { return distance(a) < distance(b); });
+    std::vector<std::vector<std::uint8_t>> icons;
+    for (const fs::path& file : documents) {
+        auto bytes = contentsOf(file);
+        if (!drawnInProcess(bytes)) continue;
+        icons.push_back(std::move(bytes));
+        if (icons.size() == 10) break;
+    }
+    return icons;
+}
+
+// Ten icons rendered one after another from this program, as a list's images are (the renderer
+// started for the first, or kept from before), against librsvg drawing them in this process: the
+// wall and CPU time of all ten, medians over `count` rounds.
+void iconsOneAfterAnother(const std::vector<std::vector<std::uint8_t>>& icons, int count) {
+    std::vector<double> startedCPU, startedWall, keptCPU, keptWall, inProcessCPU, inProcessWall;
+    std::size_t bytes = 0;
+    for (const auto& icon : icons) bytes += icon.size();
+    for (int round = 0; round <= count; ++round) {
+        UIKit::ImageDecoding::endIdleVectorRenderers();
+        std::size_t drawn = 0;
+        const auto renderAll = [&] {
+            for (const auto& icon : icons) drawn += UIKit::ImageDecoding::renderVector(icon) ? 1 : 0;
+        };
+        const Cost started = measured(renderAll);
+        const Cost kept = measured(renderAll);
+        std::size_t drawnHere = 0;
+        const Cost inProcess = measured([&] {
+            for (const auto& icon : icons) drawnHere += drawnInProcess(icon) ? 1 : 0;
+        });
+        if (drawn != 2 * icons.size() || drawnHere != icons.size()) {
+            std::fprintf(stderr, "icons: %zu of %zu rendered, %zu drawn in process\n", drawn, 2 * icons.size(),
+                         drawnHere);
+            return;
+        }
+        if (round == 0) continue;
+        startedCPU.push_back(started.cpuMilliseconds);
+        startedWall.push_back(started.wallMilliseconds);
+        keptCPU.push_back(kept.cpuMilliseconds);
+        keptWall.push_back(kept.wallMilliseconds);
+        inProcessCPU.push_back(inProcess.cpuMilliseconds);
+        inProcessWall.push_back(inProcess.wallMilliseconds);
+    }
+    std::ostringstream name;
+    name << icons.size() << " icons (" << (bytes + 512) / 1024 << " KB) one after another from a running program";
+    VurizBench::printFigure(name.str() + ", the renderer started for the first, CPU", median(startedCPU),
+                            "librsvg in process", median(inProcessCPU), "ms");
+    VurizBench::printFigure(name.str() + ", the renderer started for the first, wall", median(startedWall),
+                            "librsvg in process", median(inProcessWall), "ms");
+    VurizBench::printFigure(name.str() + ", the renderer kept, CPU", median(keptCPU), "librsvg in process",
+                            median(inProcessCPU), "ms");
+    VurizBench::printFigure(name.str() + ", the renderer kept, wall", median(keptWall), "librsvg in process",
+                            median(inProcessWall), "ms");
 }
 
 }  // namespace
@@ -195,6 +315,8 @@ int main(int argc, char** argv) {
     const fs::path source = VURIZ_SOURCE_DIR;
     const auto ownDocuments = svgFilesUnder(source, {source / "build", source / ".git"});
     auto systemDocuments = svgFilesUnder("/usr/share", {});
+    std::vector<fs::path> everyDocument = ownDocuments;
+    everyDocument.insert(everyDocument.end(), systemDocuments.begin(), systemDocuments.end());
     std::sort(systemDocuments.begin(), systemDocuments.end(),
               [](const fs::path& a, const fs::path& b) { return fs::file_size(a) > fs::file_size(b); });
     systemDocuments.resize(std::min<std::size_t>(systemDocuments.size(), 10));
@@ -202,6 +324,13 @@ int main(int argc, char** argv) {
     std::printf("%d rounds\n", rounds);
     bool ok = compare("the repository's SVG documents", ownDocuments, rounds, out);
     ok = compare("the largest SVG documents of /usr/share", systemDocuments, rounds, out) && ok;
+    const auto icons = iconsOf(everyDocument);
+    if (icons.size() == 10) {
+        iconsOneAfterAnother(icons, 5 * rounds);
+    } else {
+        std::fprintf(stderr, "the repository has fewer than ten SVG documents librsvg draws\n");
+        ok = false;
+    }
     const std::string tiny = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>";
     std::vector<double> theirWall, theirCPU;
     const fs::path tinyFile = out / "tiny.svg";
