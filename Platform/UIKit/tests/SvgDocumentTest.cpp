@@ -3,9 +3,15 @@
 #include "image/SvgDocument.h"
 
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "image/SvgRendering.h"
+#include "support/TempDir.h"
 
 namespace UIKit::image {
 namespace {
@@ -155,6 +161,128 @@ TEST(SvgDocument, AStyleSheetLosesOnlyTheRulesAndDeclarationsThatReferOutside) {
     const std::string kept = cssWithoutOutsideReferences(".a{fill:red}" + deep);
     EXPECT_TRUE(kept.starts_with(".a{fill:red}")) << kept;
     EXPECT_EQ(kept.find("blue"), std::string::npos) << kept;
+}
+
+// The pixels librsvg draws of a document at its own size (none when it does not draw it). Read from
+// `file` (written there first), librsvg resolves what it names beside the file, as it would with a
+// base; read from memory it has no base and resolves nothing outside.
+std::vector<std::uint32_t> drawnByLibrsvg(const std::string& document, int side,
+                                          const std::filesystem::path& file = {}) {
+    RsvgHandle* svg = nullptr;
+    if (file.empty()) {
+        svg = parseSVG(bytesOf(document));
+    } else {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << document;
+        svg = rsvg_handle_new_from_file(file.c_str(), nullptr);
+    }
+    if (!svg) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side, 0);
+    const bool drawn = drawSVG(svg, side, side, {0, 0, side, side}, pixels.data());
+    g_object_unref(svg);
+    return drawn ? pixels : std::vector<std::uint32_t>{};
+}
+
+// Every spelling CSS allows of a reference outside the document is taken out, as librsvg reads it:
+// each document names files beside it that librsvg loads when it follows the reference (a sheet that
+// paints the square green, a document whose gradient, filter and clip do). librsvg follows the
+// reference of the document as written, and does not follow anything of what our reading of it
+// writes. A spelling librsvg does not follow (a font's src, an image set) must not be kept either.
+TEST(SvgDocument, NoSpellingOfAnOutsideReferenceIsFollowedOnceTakenOut) {
+    const UIKitTest::TempDir folder;
+    std::ofstream(folder.path() / "x.css") << "rect { fill: #00ff00 }";
+    std::ofstream(folder.path() / "x.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><linearGradient id=\"g\"><stop stop-color=\"#00ff00\"/>"
+           "</linearGradient><filter id=\"f\" x=\"0\" y=\"0\" width=\"1\" height=\"1\">"
+           "<feFlood flood-color=\"#00ff00\"/></filter></svg>";
+    enum class Place { sheet, styleAttribute, fillAttribute, filterAttribute };
+    const struct {
+        Place place;
+        std::string css;
+        bool followed = true;  // whether librsvg follows the reference as written
+    } cases[] = {
+        {Place::sheet, "@import \"x.css\";"},
+        {Place::sheet, "@import 'x.css';"},
+        {Place::sheet, "@import url(x.css);"},
+        {Place::sheet, "@import url(  x.css\t);"},
+        {Place::sheet, "@import url( \"x.css\" );"},
+        {Place::sheet, "@import URL(x.css);"},
+        {Place::sheet, "@IMPORT \"x.css\";"},
+        {Place::sheet, "@ImPoRt \"x.css\";"},
+        {Place::sheet, "@\\69mport \"x.css\";"},
+        {Place::sheet, "@\\49 MPORT \"x.css\";"},
+        {Place::sheet, "@import \"\\78.css\";"},
+        {Place::sheet, "@import u\\rl(x.css);"},
+        {Place::sheet, "@import \\75 rl(x.css);"},
+        {Place::sheet, "@import/**/\"x.css\";"},
+        {Place::sheet, "@import\"x.css\";"},
+        {Place::sheet, ".a{fill:blue}\n@import url(\n x.css\n)"},
+        {Place::sheet, "/* @import \"y.css\"; */@import \"x.css\";"},
+        {Place::sheet, "<!--@import \"x.css\";-->"},
+        {Place::sheet, "-->@import \"x.css\";"},
+        {Place::sheet, "<!-- --> <!--/**/@import \"x.css\";"},
+        {Place::sheet, ".a{fill:blue}@import \"x.css\";"},
+        {Place::sheet, ".a{x:f(}) }@import \"x.css\";"},
+        {Place::sheet, ".a{x:[}] }@import \"x.css\";"},
+        {Place::sheet, ".a{x:\"}\" }@import \"x.css\";"},
+        {Place::sheet, "rect{fill:url(x.svg#g)}"},
+        {Place::sheet, "rect{fill:URL(x.svg#g)}"},
+        {Place::sheet, "rect{fill:uRl( x.svg#g )}"},
+        {Place::sheet, "rect{fill:url(\"x.svg#g\")}"},
+        {Place::sheet, "rect{fill:URL( 'x.svg#g' )}"},
+        {Place::sheet, "rect{fill:u\\rl(x.svg#g)}"},
+        {Place::sheet, "rect{fill:\\75 rl(x.svg#g)}"},
+        {Place::sheet, "rect{fill:\\55\\52\\4c(x.svg#g)}"},
+        {Place::sheet, "rect{fill:url(\\78.svg\\23 g)}"},
+        {Place::sheet, "rect{fill:url(x.svg#g) !important}", false},
+        {Place::sheet, "rect{fill:/**/url(x.svg#g)/**/}"},
+        {Place::sheet, "@media all{rect{fill:url(x.svg#g)}}", false},
+        {Place::sheet, "rect{stroke:red;fill:url(x.svg#g)}"},
+        {Place::sheet, "@font-face{font-family:F;src:url(x.css)}", false},
+        {Place::sheet, "rect{fill:image-set(\"x.svg#g\" 1x)}", false},
+        {Place::sheet, "rect{fill:src(\"x.svg#g\")}", false},
+        {Place::styleAttribute, "fill:url(x.svg#g)"},
+        {Place::styleAttribute, "fill:URL( x.svg#g )"},
+        {Place::styleAttribute, "fill:Url('x.svg#g')"},
+        {Place::styleAttribute, "FILL:url('x.svg#g')", false},
+        {Place::styleAttribute, "fill:\\55 RL(x.svg#g)"},
+        {Place::styleAttribute, "fill:u\\72l(x.svg#g)"},
+        {Place::styleAttribute, "fill:url(x.svg#g)!important", false},
+        {Place::styleAttribute, "fill:url(x.svg#g) red!important"},
+        {Place::styleAttribute, "filter:url(x.svg#f)"},
+        {Place::styleAttribute, "<!--;fill:url(x.svg#g)"},
+        {Place::fillAttribute, "url(x.svg#g)"},
+        {Place::fillAttribute, "URL(x.svg#g)"},
+        {Place::fillAttribute, "\\75 rl(x.svg#g)"},
+        {Place::fillAttribute, "url( 'x.svg#g' )"},
+        {Place::filterAttribute, "URL( x.svg#f )"},
+        {Place::filterAttribute, "u\\rl(\"x.svg#f\")"},
+    };
+    const auto escaped = [](const std::string& text) {
+        std::string xml;
+        for (const char c : text) xml += c == '<' ? std::string("&lt;") : c == '"' ? "&quot;" : std::string(1, c);
+        return xml;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.css);
+        std::string square = "<rect width=\"10\" height=\"10\" fill=\"red\"/>";
+        std::string sheet;
+        if (c.place == Place::sheet) sheet = "<style>" + escaped(c.css) + "</style>";
+        if (c.place == Place::styleAttribute) square.insert(5, " style=\"" + escaped(c.css) + "\"");
+        if (c.place == Place::fillAttribute)
+            square = "<rect width=\"10\" height=\"10\" fill=\"" + escaped(c.css) + "\"/>";
+        if (c.place == Place::filterAttribute) square.insert(5, " filter=\"" + escaped(c.css) + "\"");
+        const std::string document =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">" + sheet + square + "</svg>";
+        const auto green = [&](const std::string& text) {
+            const auto pixels = drawnByLibrsvg(text, 10, folder.path() / "d.svg");
+            EXPECT_FALSE(pixels.empty());
+            return !pixels.empty() && pixels[5 * 10 + 5] == 0xff00ff00u;
+        };
+        EXPECT_EQ(green(document), c.followed) << document;
+        const std::string out = written(document);
+        EXPECT_FALSE(green(out)) << out;
+        for (const char* name : {"x.css", "x.svg"}) EXPECT_EQ(out.find(name), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ std::string_view trimmed(std::string_view value) {
 // the quotes and comment marks inside an unquoted url(…) open nothing.
 class CssText {
 public:
-    enum class Kind { comment, string, url, function, atKeyword, other };
+    // `cdo` and `cdc` are the marks "<!--" and "-->", which a sheet's reader skips between rules.
+    enum class Kind { comment, string, url, function, atKeyword, cdo, cdc, other };
     struct Token {
         Kind kind = Kind::other;
         std::size_t end = 0;  // the position after it
@@ -74,8 +75,14 @@ public:
         } else if (c == '@' && startsName(i + 1)) {
             t.kind = Kind::atKeyword;
             t.end = readName(i + 1, &t.value);
+        } else if (css_.substr(i, 4) == "<!--") {
+            t.kind = Kind::cdo;
+            t.end = i + 4;
         } else if (startsNumber(i)) {
             t.end = afterNumber(i);
+        } else if (css_.substr(i, 3) == "-->") {  // before names: "--" would start one
+            t.kind = Kind::cdc;
+            t.end = i + 3;
         } else if (startsName(i)) {
             t.end = readName(i, &t.value);
             if (at(t.end) == '(') {
@@ -280,32 +287,48 @@ private:
         return std::min(i + 1, css_.size());
     }
 
-    // Returns whether the text in [from, to), its leading space and comments left out, is an
-    // at-rule of the name.
-    bool isAtRule(std::size_t from, std::size_t to, std::string_view rule) const {
+    // The position of the first token in [from, to) that is not space or a comment, or of the
+    // marks "<!--" and "-->" too when `skippingMarks` (`to` when there is none).
+    std::size_t firstToken(std::size_t from, std::size_t to, bool skippingMarks) const {
         for (std::size_t i = from; i < to;) {
             if (isSpace(css_[i])) {
                 ++i;
                 continue;
             }
             const Token t = token(i);
-            if (t.kind == Kind::comment) {
-                i = t.end;
-                continue;
-            }
-            return t.kind == Kind::atKeyword && equalsIgnoringCase(t.value, rule);
+            if (t.kind != Kind::comment && !(skippingMarks && (t.kind == Kind::cdo || t.kind == Kind::cdc))) return i;
+            i = t.end;
         }
-        return false;
+        return to;
+    }
+
+    // Returns whether the text in [from, to) is an at-rule of the name. What comes before its
+    // keyword is skipped as a sheet's reader skips it between rules: space, comments, and the marks
+    // "<!--" and "-->" (inside a block the reader takes the marks for the start of another rule,
+    // which is left out all the same).
+    bool isAtRule(std::size_t from, std::size_t to, std::string_view rule) const {
+        const std::size_t i = firstToken(from, to, true);
+        if (i >= to) return false;
+        const Token t = token(i);
+        return t.kind == Kind::atKeyword && equalsIgnoringCase(t.value, rule);
     }
 
     // The position of the closing brace of the block whose opening brace is at `i` (the end of the
-    // text when it is not closed).
+    // text when it is not closed). Blocks nest as the reader nests them: a brace inside brackets
+    // or a function's parentheses opened in the block neither opens nor closes it.
     std::size_t blockEnd(std::size_t i) const {
-        int depth = 0;
+        std::vector<char> closing;  // what closes each block open, the innermost last
         while (i < css_.size()) {
             const Token t = token(i);
-            if (t.kind == Kind::other && css_[i] == '{') ++depth;
-            if (t.kind == Kind::other && css_[i] == '}' && --depth == 0) return i;
+            const char c = css_[i];
+            if (t.kind == Kind::function || (t.kind == Kind::other && c == '(')) {
+                closing.push_back(')');
+            } else if (t.kind == Kind::other && (c == '[' || c == '{')) {
+                closing.push_back(c == '[' ? ']' : '}');
+            } else if (t.kind == Kind::other && !closing.empty() && c == closing.back()) {
+                closing.pop_back();
+                if (closing.empty()) return i;
+            }
             i = t.end;
         }
         return css_.size();

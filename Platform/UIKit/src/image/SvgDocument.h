@@ -30,8 +30,9 @@ std::optional<std::vector<std::uint8_t>> withoutOutsideReferences(std::span<cons
 // Returns CSS text (a style sheet, or the declarations of a style attribute) without the @import
 // rules, and without each rule or declaration whose own text names anything but an element of the
 // document or data of its own (see `callsOutside`); rules inside a block (@media) are weighed one by
-// one. The text is split into tokens as CSS splits it (comments, strings, escapes, url(…), names),
-// so a rule or declaration ends where the reader ends it.
+// one. The text is split into tokens as CSS splits it (comments, strings, escapes, url(…), names,
+// the marks "<!--" and "-->", blocks nested in brackets), so a rule or declaration ends where the
+// reader ends it.
 std::string cssWithoutOutsideReferences(std::string_view css);
 
 // Returns whether a reference (an href, or the argument of url()) names something outside the
