@@ -127,26 +127,30 @@ TEST(SvgDocument, AStyleSheetLosesOnlyTheRulesAndDeclarationsThatReferOutside) {
          "/* C:\\Users\\me\\art(1).ai */ .r{fill:red}"},
         {"the word @import in a comment", "/* no @import here */ .r{fill:red}", "/* no @import here */ .r{fill:red}"},
         {"a cursor in a style attribute", "fill:red;cursor:url(pointer.cur), auto", "fill:red;"},
+        // A paint that refers to another document is drawn as without the reference.
         {"a paint in another document", ".a{fill:url(#g)} .b{stroke:red;fill:url(other.svg#g)} .c{fill:red}",
-         ".a{fill:url(#g)} .b{stroke:red;} .c{fill:red}"},
-        {"a url spelt with escapes", ".b{fill:u\\72l(x.svg#g);stroke:red}", ".b{stroke:red}"},
-        {"a url in capitals and quotes", "fill:URL( 'x.svg#g' );stroke:red", "stroke:red"},
-        {"a url whose quoted name holds an escape", "fill:url(\"\\78.svg#g\");stroke:red", "stroke:red"},
+         ".a{fill:url(#g)} .b{stroke:red;fill:none} .c{fill:red}"},
+        {"a url spelt with escapes", ".b{fill:u\\72l(x.svg#g);stroke:red}", ".b{fill:none;stroke:red}"},
+        {"a url in capitals and quotes", "fill:URL( 'x.svg#g' );stroke:red", "fill:none;stroke:red"},
+        {"a url whose quoted name holds an escape", "fill:url(\"\\78.svg#g\");stroke:red", "fill:none;stroke:red"},
+        {"a paint with a fallback", "stroke:url(x.svg#g) #e33 ; fill: red", "stroke:#e33 ; fill: red"},
+        {"a paint naming no element", "fill:url(x.svg);stroke:url(x.svg#) red", ""},
         {"a url in a string", "font-family:\"url(x)\";fill:red", "font-family:\"url(x)\";fill:red"},
         {"a url in a comment", "fill:red/* url(x) */", "fill:red/* url(x) */"},
-        {"a semicolon inside a url", "fill:url(x;y);stroke:red", "stroke:red"},
+        {"a semicolon inside a url", "cursor:url(x;y);stroke:red", "stroke:red"},
         {"src()", "fill:src('x.svg#g');stroke:red", "stroke:red"},
-        {"rules inside @media", "@media screen{.a{fill:url(x)} .b{fill:red}}", "@media screen{.a{} .b{fill:red}}"},
+        {"rules inside @media", "@media screen{.a{fill:url(x#p)} .b{fill:red}}",
+         "@media screen{.a{fill:none} .b{fill:red}}"},
         {"a selector calling url", "a:has(url(x)){fill:red}.g{fill:green}", ".g{fill:green}"},
         {"a namespace", "@namespace svg url(http://www.w3.org/2000/svg);svg|rect{fill:red}",
          "@namespace svg url(http://www.w3.org/2000/svg);svg|rect{fill:red}"},
         {"an empty url", "fill:url();stroke:red", "stroke:red"},
-        {"an unclosed rule", ".a{fill:url(x.svg#g)", ".a{"},
+        {"an unclosed rule", ".a{marker:url(x.svg#g)", ".a{"},
         // Inside an unquoted url( a quote or comment mark opens nothing, so what follows is read as
         // the reader reads it: here a declaration, not a string.
-        {"a comment mark inside an unquoted url", "fill:url(#a/*); x:\"*/ ); \"; fill:url(x.svg#q); \"; y:z",
+        {"a comment mark inside an unquoted url", "fill:url(#a/*); x:\"*/ ); \"; filter:url(x.svg#q); \"; y:z",
          "fill:url(#a/*); x:\"*/ ); \"; \"; y:z"},
-        {"a quote inside an unquoted url", "fill:url(#a'); stroke:url(x.svg#q); x:'", "fill:url(#a'); x:'"},
+        {"a quote inside an unquoted url", "fill:url(#a'); filter:url(x.svg#q); x:'", "fill:url(#a'); x:'"},
         // After # or @, or as a number's unit, url( is no call, and what follows is read as such.
         {"names that are no calls", "a:#url(x) 1url(y) @url(z);fill:red", "a:#url(x) 1url(y) @url(z);fill:red"},
         {"a string after a hash named url", "a:#url(#a\"); b:c; \"; d:url(x.svg#q); e:\"", ""},
@@ -180,6 +184,56 @@ std::vector<std::uint32_t> drawnByLibrsvg(const std::string& document, int side,
     const bool drawn = drawSVG(svg, side, side, {0, 0, side, side}, pixels.data());
     g_object_unref(svg);
     return drawn ? pixels : std::vector<std::uint32_t>{};
+}
+
+// A paint that refers outside the document is drawn as librsvg draws it where it cannot use the
+// reference: in its fallback colour, or not at all without one; where the paint is no paint at all to
+// librsvg (a second reference, a keyword after the reference, two colours), as if it were not there.
+TEST(SvgDocument, APaintReferringOutsideIsDrawnAsWithoutItsReference) {
+    const struct {
+        const char* name;
+        std::string attributes;  // of a 16-pixel square, with a stroke 4 wide, inside a group filling
+                                 // blue, its colour green
+        std::string sheet = {};
+    } cases[] = {
+        {"fill with a fallback", "fill=\"url('https://x/y.svg#g') #e33\""},
+        {"fill in style with a fallback", "style=\"fill:url('https://x/y.svg#g') #e33\""},
+        {"fill with none", "fill=\"url(https://x/y.svg#g) none\""},
+        {"fill with the current colour", "fill=\"url(y.svg#g) currentColor\""},
+        {"fill with a colour function", "fill=\"URL( 'y.svg#g' ) rgb(200, 100, 0)\""},
+        {"fill without a fallback", "fill=\"url(https://x/y.svg#g)\""},
+        {"fill in style without a fallback over an attribute", "fill=\"#e33\" style=\"fill:url(y.svg#g)\""},
+        {"fill in style that matters", "style=\"fill:url(y.svg#g) #e33 !important;stroke:#00f\""},
+        {"fill in style without a fallback that matters", "style=\"fill:url(y.svg#g)!important\""},
+        {"stroke with a fallback", "fill=\"none\" stroke=\"url(https://x/y.svg#g) #3e3\""},
+        {"stroke without a fallback", "stroke=\"url(https://x/y.svg#g)\""},
+        {"stroke in style with the current colour", "style=\"stroke:url(y.svg#g) currentColor\""},
+        {"a sheet's fill with a fallback", "class=\"p\"", ".p{fill:url(y.svg#g) #e33;stroke:url(y.svg#g)}"},
+        // No paint at all to librsvg: the group's fill is inherited.
+        {"a keyword after the reference", "style=\"fill:url(y.svg#g) context-fill\""},
+        {"a keyword every property takes after the reference", "fill=\"url(y.svg#g) inherit\""},
+        {"a second reference", "fill=\"url(y.svg#g) url('#local')\""},
+        {"two colours", "fill=\"url(y.svg#g) #e33 #3e3\""},
+        {"a name that is no colour", "fill=\"url(y.svg#g) reddish\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document =
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\">"
+            "<linearGradient id=\"local\"><stop stop-color=\"#ff0\"/></linearGradient><style>" +
+            c.sheet + "</style><g fill=\"#00f\" color=\"#0a0\"><rect x=\"2\" y=\"2\" width=\"16\" height=\"16\" " +
+            "stroke-width=\"4\" " + c.attributes + "/></g></svg>";
+        const std::string out = written(document);
+        EXPECT_EQ(out.find("y.svg"), std::string::npos) << out;
+        const auto theirs = drawnByLibrsvg(document, 20);
+        ASSERT_FALSE(theirs.empty());
+        EXPECT_EQ(drawnByLibrsvg(out, 20), theirs) << out;
+    }
+    // The issue's square is drawn in its fallback red, where it was black.
+    const auto square = drawnByLibrsvg(
+        written(documentOf("<rect width=\"100\" height=\"100\" fill=\"url('https://x/y.svg#g') #e33\"/>")), 100);
+    ASSERT_FALSE(square.empty());
+    EXPECT_EQ(square[50 * 100 + 50], 0xffee3333u);
 }
 
 // Every spelling CSS allows of a reference outside the document is taken out, as librsvg reads it:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -46,8 +47,9 @@ std::string_view trimmed(std::string_view value) {
 // the quotes and comment marks inside an unquoted url(…) open nothing.
 class CssText {
 public:
-    // `cdo` and `cdc` are the marks "<!--" and "-->", which a sheet's reader skips between rules.
-    enum class Kind { comment, string, url, function, atKeyword, cdo, cdc, other };
+    // `cdo` and `cdc` are the marks "<!--" and "-->", which a sheet's reader skips between rules;
+    // `other` is any other one character (a bracket, a colon, a semicolon) or a number.
+    enum class Kind { comment, string, url, function, atKeyword, hash, name, cdo, cdc, other };
     struct Token {
         Kind kind = Kind::other;
         std::size_t end = 0;  // the position after it
@@ -71,7 +73,8 @@ public:
             t.kind = Kind::string;
             t.end = afterString(i, &t.value);
         } else if (c == '#' && (isNameChar(at(i + 1)) || startsEscape(i + 1))) {
-            t.end = readName(i + 1, &t.value);  // a hash: what follows is no call
+            t.kind = Kind::hash;  // what follows is no call
+            t.end = readName(i + 1, &t.value);
         } else if (c == '@' && startsName(i + 1)) {
             t.kind = Kind::atKeyword;
             t.end = readName(i + 1, &t.value);
@@ -84,6 +87,7 @@ public:
             t.kind = Kind::cdc;
             t.end = i + 3;
         } else if (startsName(i)) {
+            t.kind = Kind::name;
             t.end = readName(i, &t.value);
             if (at(t.end) == '(') {
                 ++t.end;
@@ -143,7 +147,9 @@ public:
             const std::size_t prelude = open == std::string_view::npos ? end : open;
             const bool imports = isAtRule(start, prelude, "import");
             const bool outside = !isAtRule(start, prelude, "namespace") && callsOutside(start, prelude);
-            if (!imports && !outside && (open == std::string_view::npos || depth < kDeepestCssBlock)) {
+            if (outside && open == std::string_view::npos) {
+                if (const auto paint = paintWithoutReference(start, end, true)) out.append(*paint);
+            } else if (!imports && !outside && (open == std::string_view::npos || depth < kDeepestCssBlock)) {
                 if (open == std::string_view::npos) {
                     out.append(css_.substr(start, end - start));
                 } else {
@@ -176,7 +182,102 @@ public:
         if (start < to) endItem(to, std::string_view::npos, std::string_view::npos);
     }
 
+    // Returns a paint (of fill or stroke) that names something outside the document as SVG draws it
+    // when its reference cannot be used: the colour given after the reference (its fallback), or
+    // none when there is none. [from, to) is a declaration ("fill: url(x.svg#p) red;") when
+    // `declaration`, else the paint alone (a presentation attribute's value). None when the text is
+    // no such paint: not a paint property, another reference before or after the outside one, more
+    // than one colour, or a keyword a paint cannot give after a reference. The renderer takes such
+    // text for no paint at all, as if it were not there, so it is left out whole.
+    std::optional<std::string> paintWithoutReference(std::size_t from, std::size_t to, bool declaration) const {
+        std::size_t i = from;
+        if (declaration) {
+            i = firstToken(i, to, false);
+            if (i >= to) return std::nullopt;
+            const Token property = token(i);
+            if (property.kind != Kind::name ||
+                !(equalsIgnoringCase(property.value, "fill") || equalsIgnoringCase(property.value, "stroke"))) {
+                return std::nullopt;
+            }
+            i = firstToken(property.end, to, false);
+            if (i >= to || css_[i] != ':') return std::nullopt;
+            ++i;
+        }
+        const std::size_t reference = firstToken(i, to, false);
+        const std::size_t afterReference = afterElementOutside(reference, to);
+        if (afterReference == std::string_view::npos) return std::nullopt;
+        // What follows: at most one colour, then in a declaration its priority and semicolon.
+        const std::size_t rest = firstToken(afterReference, to, false);
+        std::size_t j = rest;
+        const std::size_t afterColour = j < to ? afterFallbackColour(j, to) : std::string_view::npos;
+        if (afterColour != std::string_view::npos) j = firstToken(afterColour, to, false);
+        if (declaration && j < to && css_[j] == '!') {
+            // librsvg takes a priority after the reference alone for no paint.
+            if (afterColour == std::string_view::npos) return std::nullopt;
+            j = firstToken(j + 1, to, false);
+            if (j >= to) return std::nullopt;
+            const Token priority = token(j);
+            if (priority.kind != Kind::name || !equalsIgnoringCase(priority.value, "important")) return std::nullopt;
+            j = firstToken(priority.end, to, false);
+        }
+        if (declaration && j < to && css_[j] == ';') j = firstToken(j + 1, to, false);
+        if (j < to) return std::nullopt;
+        std::string paint(css_.substr(from, reference - from));
+        if (afterColour == std::string_view::npos) paint += "none";
+        paint += css_.substr(rest, to - rest);
+        return paint;
+    }
+
 private:
+    // The position after the reference to an element outside the document that starts at `i`
+    // (url(…) unquoted, or a string in url( )), as a paint names one: a document, "#" and the
+    // element's id; npos when none starts there (a reference that names no element is no paint).
+    std::size_t afterElementOutside(std::size_t i, std::size_t to) const {
+        const auto namesElementOutside = [](std::string_view reference) {
+            reference = trimmed(reference);
+            const std::size_t hash = reference.rfind('#');
+            return namesOutside(reference) && hash != std::string_view::npos && hash + 1 < reference.size();
+        };
+        if (i >= to) return std::string_view::npos;
+        const Token t = token(i);
+        if (t.end > to) return std::string_view::npos;
+        if (t.kind == Kind::url) return namesElementOutside(t.value) ? t.end : std::string_view::npos;
+        if (t.kind != Kind::function || !equalsIgnoringCase(t.value, "url")) return std::string_view::npos;
+        const std::size_t name = firstToken(t.end, to, false);
+        if (name >= to) return std::string_view::npos;
+        const Token string = token(name);
+        if (string.kind != Kind::string || !namesElementOutside(string.value)) return std::string_view::npos;
+        const std::size_t close = firstToken(string.end, to, false);
+        return close < to && css_[close] == ')' ? close + 1 : std::string_view::npos;
+    }
+
+    // The position after the colour that starts at `i`, as it may follow a paint's reference: a
+    // name (a colour's, none or currentColor), a hash or a colour function; npos when none starts
+    // there. The keywords every property takes and the context paints may stand alone, not after a
+    // reference; another function is no colour alone either.
+    std::size_t afterFallbackColour(std::size_t i, std::size_t to) const {
+        const Token t = token(i);
+        if (t.end > to) return std::string_view::npos;
+        if (t.kind == Kind::hash) return t.end;
+        if (t.kind == Kind::name) {
+            for (const std::string_view keyword :
+                 {"inherit", "initial", "unset", "revert", "revert-layer", "context-fill", "context-stroke"}) {
+                if (equalsIgnoringCase(t.value, keyword)) return std::string_view::npos;
+            }
+            return t.end;
+        }
+        if (t.kind != Kind::function) return std::string_view::npos;
+        constexpr std::string_view kColourFunctions[] = {"rgb", "rgba", "hsl",   "hsla",  "hwb",
+                                                         "lab", "lch",  "oklab", "oklch", "color"};
+        if (std::none_of(std::begin(kColourFunctions), std::end(kColourFunctions),
+                         [&](std::string_view name) { return equalsIgnoringCase(t.value, name); })) {
+            return std::string_view::npos;
+        }
+        const std::size_t close = blockEnd(i);
+        if (close >= to || callsOutside(i, close + 1)) return std::string_view::npos;
+        return close + 1;
+    }
+
     static bool isNameStart(char c) {
         const auto u = static_cast<unsigned char>(c);
         return std::isalpha(u) || c == '_' || u >= 0x80;
@@ -415,7 +516,15 @@ void keepInside(xmlNodePtr element) {
             const std::string kept = cssWithoutOutsideReferences(value);
             if (kept != value) xmlSetProp(element, BAD_CAST "style", BAD_CAST kept.c_str());
         } else if (callsOutside(value)) {
-            xmlRemoveProp(a);
+            // A paint keeps the colour SVG draws in place of the reference.
+            const bool paint = !a->ns && (named(reinterpret_cast<const xmlNode*>(a), "fill") ||
+                                          named(reinterpret_cast<const xmlNode*>(a), "stroke"));
+            const CssText css(value);
+            if (const auto kept = paint ? css.paintWithoutReference(0, css.size(), false) : std::nullopt) {
+                xmlSetProp(element, a->name, BAD_CAST kept->c_str());
+            } else {
+                xmlRemoveProp(a);
+            }
         }
         a = next;
     }

@@ -23,16 +23,19 @@ inline constexpr std::size_t kMostSvgBytes = 8 * 1024 * 1024;
 // names neither an element of the document ("#id") nor data of its own (a data: URI), every other
 // attribute whose value calls url() on anything else, and in style sheets and style attributes each
 // rule or declaration that does, and each @import rule; the rest of a sheet or attribute is kept as
-// written. None when the data is not a well-formed document whose root is <svg>, or is larger than
+// written. A paint (fill or stroke, an attribute or a declaration) that refers outside is kept as
+// SVG draws it when its reference cannot be used: the colour given after the reference, or none.
+// None when the data is not a well-formed document whose root is <svg>, or is larger than
 // kMostSvgBytes.
 std::optional<std::vector<std::uint8_t>> withoutOutsideReferences(std::span<const std::uint8_t> data);
 
 // Returns CSS text (a style sheet, or the declarations of a style attribute) without the @import
 // rules, and without each rule or declaration whose own text names anything but an element of the
-// document or data of its own (see `callsOutside`); rules inside a block (@media) are weighed one by
-// one. The text is split into tokens as CSS splits it (comments, strings, escapes, url(…), names,
-// the marks "<!--" and "-->", blocks nested in brackets), so a rule or declaration ends where the
-// reader ends it.
+// document or data of its own (see `callsOutside`), but for a paint's, which keeps the colour it
+// falls back to ("fill: url(x.svg#p) red" is kept as "fill: red", "fill: url(x.svg#p)" as
+// "fill: none"); rules inside a block (@media) are weighed one by one. The text is split into tokens
+// as CSS splits it (comments, strings, escapes, url(…), names, the marks "<!--" and "-->", blocks
+// nested in brackets), so a rule or declaration ends where the reader ends it.
 std::string cssWithoutOutsideReferences(std::string_view css);
 
 // Returns whether a reference (an href, or the argument of url()) names something outside the
