@@ -258,10 +258,19 @@ inline PlistValue holdable(plist_t node, std::uint64_t depth, const PropertyList
             return PlistValue::data(std::move(value));
         }
         case PLIST_ARRAY: {
+            // Item by item as its iterator walks them: libplist finds an item of a list it has read
+            // by walking to it from the first, so reading the items by their place takes time in the
+            // square of their count.
             PlistValue::Array items;
-            const std::uint32_t count = plist_array_get_size(node);
-            for (std::uint32_t i = 0; i < count; ++i)
-                items.push_back(holdable(plist_array_get_item(node, i), depth + 1, limits));
+            plist_array_iter rawIterator = nullptr;
+            plist_array_new_iter(node, &rawIterator);
+            const std::unique_ptr<void, decltype(&std::free)> iterator(rawIterator, &std::free);
+            while (true) {
+                plist_t item = nullptr;
+                plist_array_next_item(node, iterator.get(), &item);
+                if (!item) break;
+                items.push_back(holdable(item, depth + 1, limits));
+            }
             return PlistValue::array(std::move(items));
         }
         case PLIST_DICT: {
