@@ -317,6 +317,44 @@ inline int reap(pid_t child) {
     return status;
 }
 
+// Runs `work` (returning an answer from 0 to 40) in a child process under the measure, as
+// `runWithinBound` describes; returns how it ended, with its answer when it answered (`succeeded`).
+template <typename Work>
+std::pair<BoundedRun, int> runChildWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::signal(SIGXCPU, detail::exitOutOfTime);
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        int answer = 0;
+        (void)measureAllocations([&] {
+            activeMeasure->exitAbove = static_cast<std::int64_t>(bound);
+            answer = work();
+        });
+        ::_exit(answer);
+    }
+    if (child < 0) {
+        std::fprintf(stderr, "the measured child could not be started (errno %d)\n", errno);
+        std::abort();
+    }
+    const bool inTime = detail::endedInTime(child, 2.0 * cpuSeconds);
+    const int status = detail::reap(child);
+    if (!inTime) return {BoundedRun::outOfTime, 0};
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        return {BoundedRun::outOfTime, 0};
+    }
+    if (!WIFEXITED(status)) {
+        std::fprintf(stderr, "the measured child did not end by itself (signal %d)\n", WTERMSIG(status));
+        std::abort();
+    }
+    if (WEXITSTATUS(status) == kExitedOutOfTime) return {BoundedRun::outOfTime, 0};
+    if (WEXITSTATUS(status) == kExitedAboveTheBound) return {BoundedRun::pastTheBound, 0};
+    return {BoundedRun::succeeded, WEXITSTATUS(status)};
+}
+
 }  // namespace detail
 
 // Runs `work` (returning whether it succeeded) in a child process under the measure, which ends the
@@ -328,38 +366,18 @@ inline int reap(pid_t child) {
 // compare, so that the fuzzer's time goes to the code under test. It leaves no core file.
 template <typename Work>
 BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds = 30) {
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        ::signal(SIGXCPU, detail::exitOutOfTime);
-        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        bool succeeded = false;
-        (void)measureAllocations([&] {
-            activeMeasure->exitAbove = static_cast<std::int64_t>(bound);
-            succeeded = work();
-        });
-        ::_exit(succeeded ? 0 : 1);
-    }
-    if (child < 0) {
-        std::fprintf(stderr, "the measured child could not be started (errno %d)\n", errno);
-        std::abort();
-    }
-    const bool inTime = detail::endedInTime(child, 2.0 * cpuSeconds);
-    const int status = detail::reap(child);
-    if (!inTime) return BoundedRun::outOfTime;
-    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        return BoundedRun::outOfTime;
-    }
-    if (!WIFEXITED(status)) {
-        std::fprintf(stderr, "the measured child did not end by itself (signal %d)\n", WTERMSIG(status));
-        std::abort();
-    }
-    if (WEXITSTATUS(status) == kExitedOutOfTime) return BoundedRun::outOfTime;
-    if (WEXITSTATUS(status) == kExitedAboveTheBound) return BoundedRun::pastTheBound;
-    return WEXITSTATUS(status) == 0 ? BoundedRun::succeeded : BoundedRun::failed;
+    const auto [run, answer] = detail::runChildWithinBound(bound, [&] { return work() ? 0 : 1; }, cpuSeconds);
+    return run == BoundedRun::succeeded && answer != 0 ? BoundedRun::failed : run;
+}
+
+// Runs `work` (returning an answer from 0 to 40) in a child process within `bound` and `cpuSeconds`
+// as `runWithinBound` does; returns its answer, or none when the child was ended at a limit: work
+// whose answer the caller cannot have at the cost it allows.
+template <typename Work>
+std::optional<int> answerWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds) {
+    const auto [run, answer] = detail::runChildWithinBound(bound, std::forward<Work>(work), cpuSeconds);
+    if (run != BoundedRun::succeeded) return std::nullopt;
+    return answer;
 }
 
 // Returns a one-line account of `measure` for a finding's report.

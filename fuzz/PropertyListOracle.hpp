@@ -16,6 +16,8 @@
 //   reads no tree the product could hold within the bound; where it refuses one for a value it does
 //   not hold, it says which (a known reason). Refusals for the depth and for attributes per tag are
 //   for the reader's stack and libxml2's work, not memory: libplist reads deeper lists.
+// libplist reads a binary list in a child process within the bound and a few seconds of CPU
+// (`afterLibplistReads`): past them it is not compared.
 // NaN equals NaN, for numbers and dates. XML keeps dates to the second, binary to the microsecond.
 #pragma once
 
@@ -314,56 +316,55 @@ inline bool holdsNul(const PlistValue& value) {
     return false;
 }
 
-// What libplist read: nothing, a tree the product cannot hold, or a value.
-struct LibplistOutcome {
-    bool read = false;
-    std::optional<PlistValue> value;
-};
-
-inline LibplistOutcome readWithLibplist(std::string_view bytes, const PropertyListReadLimits& limits) {
-    plist_t raw = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
-    if (!raw) return {};
-    const Node top(raw);
-    try {
-        return {true, holdable(top.get(), 0, limits)};
-    } catch (const Unholdable&) { return {true, std::nullopt}; }
-}
-
 // libplist stops the program at a NUL in XML text; it reads a binary list whatever it holds.
 inline bool libplistMayRead(std::string_view bytes) {
     return isBinary(bytes) || bytes.find('\0') == std::string_view::npos;
 }
 
-// Whether libplist, building the list with no bound of its own, reads it holding no more than
-// `bound` bytes at once (`holdable`: and its tree is one the product could hold within `limits`).
-// `inProcess`: its tree is known to be small (an XML list's grows with its bytes; a binary list's
-// was read by our reader within a larger bound, and ours is as large as libplist's or smaller), so
-// it is measured here; else in a child process stopped at the bound, or after `kLibplistCPUSeconds`
-// of CPU (or once it has used none for twice as long): a list libplist takes longer to read is not
-// one it reads, and not one the oracle compares. Building a tree of the whole bound takes libplist about a second in
-// the fuzz build; a few lists of shared arrays took it minutes, time the fuzzer spent on libplist.
+// Whether libplist's tree is one the product could hold within `limits`.
+inline bool isHoldable(plist_t tree, const PropertyListReadLimits& limits) {
+    try {
+        (void)holdable(tree, 0, limits);
+        return true;
+    } catch (const Unholdable&) { return false; }
+}
+
+// Has libplist read `bytes`, building the list with no bound of its own, and returns what `check`
+// answers (0 to 40) of its tree (null when it read none) and of what reading it took (`built`: the
+// measure of libplist's reading alone); none when libplist held more than `bound` bytes at once, or
+// took more than `kLibplistCPUSeconds` of CPU (or used none for twice as long): a list libplist does not
+// read at a cost the oracle allows, and not one it compares. An XML list's tree grows with its bytes,
+// so it is read here. A binary list's does not: libplist copies a shared object at each reference to
+// it, an entry a later key replaces included (a 130-byte doubling chain took it 655 s in the fuzz
+// build, and a 22 KB list more than 300), so it is read in a child process ended at those limits.
+// Building a tree of the whole bound takes libplist about a second in the fuzz build.
 constexpr unsigned kLibplistCPUSeconds = 3;
 
-inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, bool inProcess,
-                                const PropertyListReadLimits* holdable = nullptr) {
-    // Builds the tree; past the bound (measured while libplist builds it alone) it fails.
-    const auto build = [bytes, bound, holdable] {
+template <typename Check>
+std::optional<int> afterLibplistReads(std::string_view bytes, std::uint64_t bound, Check&& check) {
+    constexpr int kPastTheBound = -1;
+    const auto read = [&]() -> int {
         plist_t raw = nullptr;
         plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
         const Node top(raw);
-        if (!raw || static_cast<std::uint64_t>(activeMeasure->peakLiveBytes) > bound) return false;
+        if (static_cast<std::uint64_t>(activeMeasure->peakLiveBytes) > bound) return kPastTheBound;
+        const AllocationMeasure built = *activeMeasure;
         activeMeasure->exitAbove = -1;  // what follows is the check's own
-        if (!holdable) return true;
-        try {
-            (void)PropertyListOracle::holdable(raw, 0, *holdable);
-            return true;
-        } catch (const Unholdable&) { return false; }
+        return check(top.get(), built);
     };
-    if (!inProcess) return runWithinBound(bound, build, kLibplistCPUSeconds) == BoundedRun::succeeded;
-    bool read = false;
-    (void)measureAllocations([&] { read = build(); });
-    return read;
+    if (isBinary(bytes)) return answerWithinBound(bound, read, kLibplistCPUSeconds);
+    int answer = 0;
+    (void)measureAllocations([&] { answer = read(); });
+    if (answer == kPastTheBound) return std::nullopt;
+    return answer;
+}
+
+// Whether libplist reads the list holding no more than `bound` bytes at once, its tree one the
+// product could hold within `limits`.
+inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, const PropertyListReadLimits& limits) {
+    return afterLibplistReads(bytes, bound, [&](plist_t tree, const AllocationMeasure&) {
+               return tree && isHoldable(tree, limits) ? 1 : 0;
+           }) == 1;
 }
 
 // ---- Where XML and libplist's reading of it differ ---------------------------------------------
@@ -667,22 +668,28 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     // within the bound. Our binary reader may find what is malformed without building what libplist
     // builds first, so libplist reads such a list in a child stopped at the bound.
     if (ours.refusedAs(ErrorKind::malformedData)) {
-        if (libplistReadsWithin(bytes, bound, !isBinary(bytes), &limits)) {
+        if (libplistReadsWithin(bytes, bound, limits)) {
             return Fault{"the reader takes for no list at all one libplist reads", ours.error->message};
         }
         return std::nullopt;
     }
     if (!ours.value) return std::nullopt;
-    // Ours read it within the bound, and libplist's tree is about as large: it is read here.
-    const LibplistOutcome theirs = readWithLibplist(bytes, limits);
-    if (isBinary(bytes)) {
-        if (!theirs.read) return Fault{"the reader accepts a list libplist refuses", "binary"};
-        if (!holdsNul(*ours.value) && (!theirs.value || !same(*ours.value, *theirs.value, 0))) {
-            return Fault{"the reader's tree differs from libplist's", "binary"};
-        }
-    } else if (theirs.value && !same(*ours.value, *theirs.value, 0) && !libplistReadsOtherwise(bytes, *ours.value)) {
-        return Fault{"the reader's tree differs from libplist's", "XML"};
-    }
+    // Ours read it within the bound: libplist reads an equal tree, unless it reads it past the bound
+    // or its time.
+    enum Comparison : int { equal, refused, differs };
+    const auto comparison = afterLibplistReads(bytes, bound, [&](plist_t tree, const AllocationMeasure&) {
+        if (!tree) return isBinary(bytes) ? refused : equal;
+        std::optional<PlistValue> theirs;
+        try {
+            theirs = holdable(tree, 0, limits);
+        } catch (const Unholdable&) {}
+        if (isBinary(bytes))
+            return holdsNul(*ours.value) || (theirs && same(*ours.value, *theirs, 0)) ? equal : differs;
+        return !theirs || same(*ours.value, *theirs, 0) || libplistReadsOtherwise(bytes, *ours.value) ? equal : differs;
+    });
+    const char* form = isBinary(bytes) ? "binary" : "XML";
+    if (comparison == refused) return Fault{"the reader accepts a list libplist refuses", form};
+    if (comparison == differs) return Fault{"the reader's tree differs from libplist's", form};
     // Both forms are written and read back for trees of up to 100,000 values and 8 MiB: libplist
     // writes a tree of millions (a few shared arrays multiply to them) as text it grows by `realloc`,
     // which the fuzz build's allocator copies every time, and takes many minutes; 32,768 copies of a
