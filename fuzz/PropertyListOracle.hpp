@@ -10,6 +10,8 @@
 // - where it refuses a list for the memory bound, the tree is past it: read again by the same reader
 //   within a bound several times larger, the list is refused again or its tree measures past the
 //   bound;
+// - where it refuses a binary list for the references its walk passes, libplist, which builds every
+//   value it walks, builds more values in all than a tree within the bound holds;
 // - where it accepts, libplist reads an equal tree (for XML, but where libplist reads XML otherwise
 //   than XML means it: see `libplistReadsOtherwise`);
 // - where it refuses a list as no property list at all (which a store then sets aside), libplist
@@ -88,6 +90,12 @@ struct Outcome {
     // Whether it refused for the memory bound (not the depth, not a tag's attributes).
     bool refusedForMemory() const {
         return refusedAs(ErrorKind::limitExceeded) && error->message.starts_with("property list needs more than");
+    }
+    // Whether it refused a binary list whose walk passes the references its bytes and the memory
+    // bound allow.
+    bool refusedForItsWalk() const {
+        return refusedAs(ErrorKind::limitExceeded) &&
+               error->message.starts_with("binary property list refers to its values more often");
     }
 };
 
@@ -364,6 +372,20 @@ std::optional<int> afterLibplistReads(std::string_view bytes, std::uint64_t boun
 inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, const PropertyListReadLimits& limits) {
     return afterLibplistReads(bytes, bound, [&](plist_t tree, const AllocationMeasure&) {
                return tree && isHoldable(tree, limits) ? 1 : 0;
+           }) == 1;
+}
+
+// Whether libplist reads the list holding no more than `bound` bytes at once and building no more
+// blocks in all than a tree within the bound holds values, its tree one the product could hold
+// within `limits`. libplist builds a value of two blocks for each reference it walks (a copy of a
+// shared one at each, an entry a later key replaces as well), where the readers walk each reference
+// at most twice: a list it reads so is one the readers walk no more references of than a tree within
+// the bound holds.
+inline bool libplistBuildsWithin(std::string_view bytes, std::uint64_t bound, const PropertyListReadLimits& limits) {
+    const std::uint64_t values = limits.maximumBytesAllocated / sizeof(PlistValue);
+    return afterLibplistReads(bytes, bound, [&](plist_t tree, const AllocationMeasure& built) {
+               return tree && static_cast<std::uint64_t>(built.allocations) <= values && isHoldable(tree, limits) ? 1
+                                                                                                                  : 0;
            }) == 1;
 }
 
@@ -662,6 +684,16 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
         return std::nullopt;
     }
     if (!libplistMayRead(bytes)) return std::nullopt;
+    // A refusal for the references a binary list's walk passes is right only where a reader that
+    // builds every value it walks builds more than a tree within the bound holds: libplist must not
+    // read it within that.
+    if (ours.refusedForItsWalk()) {
+        if (libplistBuildsWithin(bytes, bound, limits)) {
+            return Fault{"the reader refused for its walk a list libplist builds within the bound",
+                         ours.error->message + "; " + describe(limits)};
+        }
+        return std::nullopt;
+    }
     if (ours.refusedAs(ErrorKind::limitExceeded)) return std::nullopt;  // depth, attributes: not memory
     if (product) return std::nullopt;                                   // compared within the product's limits
     // A list that is no list at all is set aside: libplist must read no tree the product holds

@@ -1,4 +1,4 @@
-// The oracle of the property-list readers catches the faults it is there for: three mutants of the
+// The oracle of the property-list readers catches the faults it is there for: four mutants of the
 // readers, each of which once passed it, are caught, and the readers themselves are not.
 #include "PropertyListOracle.hpp"
 
@@ -7,6 +7,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace VurizFuzz::PropertyListOracle {
 namespace {
@@ -68,6 +69,31 @@ std::string arrayOfTrues(std::size_t count) {
         for (int shift = 56; shift >= 0; shift -= 8) trailer += static_cast<char>(field >> shift);
     }
     return bytes + trailer;
+}
+
+// `dictionaries` dictionaries of `entries` entries each, every key and value the string "k", in a
+// top array, overlapping in the bytes: each starts four bytes after the one before, inside its
+// references, which then refer to objects 0xDF11 and `entries`, both "k". A reader walks every
+// entry of each, which libplist builds.
+std::string overlappingDictionaries(std::size_t dictionaries, std::size_t entries) {
+    const auto bigEndian = [](std::uint64_t value, int width) {
+        std::string bytes;
+        for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+        return bytes;
+    };
+    const std::string head = "\xDF\x11"s + bigEndian(entries, 2);
+    std::string bytes = "bplist00\xAF\x11"s + bigEndian(dictionaries, 2);
+    for (std::size_t i = 0; i < dictionaries; ++i) bytes += bigEndian(1 + i, 2);
+    bytes += "\x51k";
+    const std::uint64_t text = bytes.size() - 2;
+    std::vector<std::uint64_t> offsets{8};
+    for (std::size_t i = 0; i < dictionaries; ++i) offsets.push_back(bytes.size() + 4 * i);
+    for (std::size_t i = 0; i < dictionaries + entries; ++i) bytes += head;
+    offsets.resize(0xDF11 + 1, text);
+    const std::size_t table = bytes.size();
+    for (const std::uint64_t offset : offsets) bytes += bigEndian(offset, 3);
+    return bytes + std::string(6, '\0') + "\x03\x02"s + bigEndian(offsets.size(), 8) + bigEndian(0, 8) +
+           bigEndian(table, 8);
 }
 
 // Drops a trailing '~' from every string of `value`.
@@ -141,6 +167,30 @@ PlistValue countingArraySlotsTwice(std::string_view bytes, const PropertyListRea
     return overcharging(bytes, limits, arraySlotBytes);
 }
 
+std::uint64_t valuesIn(const PlistValue& value) {
+    std::uint64_t total = 1;
+    if (const auto* items = value.asArray()) {
+        for (const auto& item : *items) total += valuesIn(item);
+    }
+    if (const auto* entries = value.asDictionary()) {
+        for (const auto& [key, item] : *entries) total += valuesIn(item);
+    }
+    return total;
+}
+
+// The fourth: a reader whose walk of a binary list is bounded by the references its bytes hold, in
+// part, and not by what a tree within the memory bound holds: it refuses a list of more values than
+// half its bytes.
+PlistValue walkingOnlyItsBytes(std::string_view bytes, const PropertyListReadLimits& limits) {
+    PlistValue value = productReader(bytes, limits);
+    if (isBinary(bytes) && valuesIn(value) > bytes.size() / 2) {
+        throw PropertyListException({ErrorKind::limitExceeded,
+                                     "binary property list refers to its values more often than its bytes and the "
+                                     "memory bound allow"});
+    }
+    return value;
+}
+
 // The bound the readers kept before: the list above fits it (5 MB), twice its strings do not.
 constexpr PropertyListReadLimits kEightMiB{.maximumDepth = 256, .maximumBytesAllocated = 8 * 1024 * 1024};
 
@@ -174,6 +224,24 @@ TEST(PropertyListOracle, CatchesAReaderThatOverchargesAnArray) {
     const auto fault = findFault(list, countingArraySlotsTwice, PropertyListSerialization::readLimits);
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound") << fault->detail;
+}
+
+// A refusal for the references a binary list's walk passes is held against libplist, which builds
+// every value it walks: plistlib's `[True] * 200_000` is read (libplist builds it within the bound),
+// and dictionaries overlapping in their bytes, whose entries libplist builds over and over, are
+// refused rightly.
+TEST(PropertyListOracle, HoldsARefusalForTheWalkAgainstWhatLibplistBuilds) {
+    const std::string trues = arrayOfTrues(200'000);
+    EXPECT_EQ(findFault(trues, productReader, PropertyListSerialization::readLimits).has_value(), false);
+    const auto fault = findFault(trues, walkingOnlyItsBytes, PropertyListSerialization::readLimits);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->what, "the reader refused for its walk a list libplist builds within the bound") << fault->detail;
+
+    const PropertyListReadLimits oneMiB{.maximumDepth = 256, .maximumBytesAllocated = 1024 * 1024};
+    Outcome refused;
+    const auto none = findFault(overlappingDictionaries(300, 400), productReader, oneMiB, nullptr, &refused);
+    EXPECT_FALSE(none.has_value()) << none->what << ": " << none->detail;
+    EXPECT_TRUE(refused.refusedForItsWalk());
 }
 
 // A peer the oracle runs in a child process is ended once it has used its CPU time, or once it has
