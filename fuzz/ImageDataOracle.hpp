@@ -9,12 +9,15 @@
 // that leaves out part of what a decoder holds stays far below small limits for other reasons.
 // A vector document is drawn in the renderer's own process, whose limits bound what it costs there:
 // here the program that asked must hold no more than the bitmap and wait no longer than the
-// render's longest wait. Our reading of the document before the renderer (SvgDocument.h), which runs in
-// that process, is run here too, where the sanitizers see it: what it writes must name nothing
-// outside the document, and read again it must stay as it is.
+// render's longest wait. Our reading of the document before the renderer (SvgDocument.h), which
+// runs in that process, is run here too, where the sanitizers see it, in a child process within the
+// renderer's limits: what it writes must name nothing outside the document, and read again it must
+// stay as it is.
 // The decode paths are the product's, or a mutant of them in the oracle's own tests.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -122,14 +125,30 @@ inline bool namesOutside(std::span<const std::uint8_t> document) {
     return outside;
 }
 
-// Returns the fault of our reading of a vector document before the renderer, if any.
+// Returns the fault of our reading of a vector document before the renderer, if any. The product
+// reads a document in the renderer's process, within its limits (its address space, and the CPU time
+// a document may take there); here the reading and its checks run in a child process within the
+// same, as bytes held and CPU time (in whole seconds): a document whose entities expand to megabytes
+// took 10-15 s in the fuzz process, and one read past the limits here is not checked (the
+// sanitizers make the reading a few times slower than the renderer's). A child the sanitizers end
+// (with an exit status of theirs) is a fault, their report above it.
 inline std::optional<Fault> faultOfReading(std::span<const std::uint8_t> bytes, const Decoder& decoder) {
-    const auto kept = decoder.withoutOutsideReferences(bytes);
-    if (!kept) return std::nullopt;
-    if (namesOutside(*kept)) return Fault{"our reading of a document left a reference outside it", ""};
-    const auto again = decoder.withoutOutsideReferences(*kept);
-    if (again != kept) return Fault{"our reading of a document changed what it had written", ""};
-    return std::nullopt;
+    enum Answer : int { sound = 0, leftOutside = 20, changed = 21 };
+    const DecodeLimits renderer;
+    const auto cpuSeconds = static_cast<unsigned>(std::max(1.0, std::ceil(renderer.maximumVectorCPUSeconds)));
+    const auto answer = answerWithinBound(
+        static_cast<std::uint64_t>(renderer.maximumVectorRendererBytes),
+        [&] {
+            const auto kept = decoder.withoutOutsideReferences(bytes);
+            if (!kept) return sound;
+            if (namesOutside(*kept)) return leftOutside;
+            return decoder.withoutOutsideReferences(*kept) != kept ? changed : sound;
+        },
+        cpuSeconds);
+    if (!answer || *answer == sound) return std::nullopt;
+    if (*answer == leftOutside) return Fault{"our reading of a document left a reference outside it", ""};
+    if (*answer == changed) return Fault{"our reading of a document changed what it had written", ""};
+    return Fault{"our reading of a document ended its process", "exit status " + std::to_string(*answer)};
 }
 
 // Returns the first fault of the paths on `bytes`; none when every path keeps to its limits.

@@ -1,12 +1,13 @@
 // The oracle of the image readers catches the faults it is there for: a mutant of the decoder whose
 // estimate leaves out part of what the decoder holds passes at the fuzz target's small limits, yet
 // is caught at the product's; a reading of vector documents that leaves a reference outside them is
-// caught; the product itself is not.
+// caught, within the renderer's limits; the product itself is not.
 #include "ImageDataOracle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,31 @@ TEST(ImageDataOracle, CatchesAReadingThatLeavesAReferenceOutsideTheDocument) {
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->what, "our reading of a document left a reference outside it");
     EXPECT_FALSE(findFault(bytes)) << findFault(bytes)->what;
+}
+
+// Our reading runs in a child process within the renderer's limits, as it runs in the renderer's own
+// process: a reading past them (here one holding more than the renderer's address space before it
+// writes a reference outside the document) is one the renderer does not draw, and is not checked; a
+// reading the sanitizers end (with their exit status) is a fault.
+TEST(ImageDataOracle, ReadsADocumentWithinTheRenderersLimits) {
+    const std::string document = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
+    const std::vector<std::uint8_t> bytes(document.begin(), document.end());
+    Decoder holdingTooMuch;
+    holdingTooMuch.withoutOutsideReferences = [](std::span<const std::uint8_t>) {
+        // Room past the renderer's address space, then a document naming a picture outside it.
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(DecodeLimits{}.maximumVectorRendererBytes) + 1);
+        const std::string outside = "<svg xmlns=\"http://www.w3.org/2000/svg\"><image href=\"x.png\"/></svg>";
+        written.assign(outside.begin(), outside.end());
+        return std::optional(written);
+    };
+    EXPECT_FALSE(faultOfReading(bytes, holdingTooMuch)) << faultOfReading(bytes, holdingTooMuch)->what;
+    Decoder ending;
+    ending.withoutOutsideReferences = [](std::span<const std::uint8_t>) -> std::optional<std::vector<std::uint8_t>> {
+        std::_Exit(1);
+    };
+    const auto fault = faultOfReading(bytes, ending);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->what, "our reading of a document ended its process");
 }
 
 }  // namespace
