@@ -2,8 +2,8 @@
 // an app-group defaults file may hold them. `findFault` runs a reader (the product's, or a mutant of
 // it in the oracle's own tests) and returns the first way it is wrong:
 // - it allocates past its memory bound and the transient room its input allows, or takes too long
-//   (measured by the counting allocator of ParserOracle.hpp and the clock); its stack is bounded by
-//   the depth limit, once a level;
+//   (measured by the counting allocator of ParserOracle.hpp and its thread's CPU time); its stack is
+//   bounded by the depth limit, once a level;
 // - what it accepts takes no more than the bound from the release build's allocator (the tree it
 //   returns, measured block by block as glibc lays blocks out), reads the same under smaller limits
 //   that hold it, and writes in both forms and reads back as the same value;
@@ -533,14 +533,25 @@ constexpr std::uint64_t kTransientFixedBytes = 1 << 20;
 // run whose heap had grown (13 µs a block), where the release build takes milliseconds; an array of
 // 3.5 million values in one block of 56 MB took 2.2 s there on a loaded machine (40 ns a byte), each
 // value built with the sanitizers' checks. Work that does not allocate (a walk over what is already
-// built, text scanned again) has only the fixed allowance.
+// built, text scanned again) has the fixed allowance, and a binary list's one for each reference its
+// reader may walk without building what it refers to (entries a later key supersedes): twice the
+// references its bytes hold and what a tree within the bound holds, 6.3 million within the product's
+// bound. A walk of 8 million references took the fuzz build's reader 0.28 s of CPU where it only
+// steps over values, and one of 240,000 dictionary entries and their keys 0.07 s (300 ns each); a
+// loaded machine stretches CPU time too (the same reading took 3.1 to 4.6 s of CPU at a load of 19
+// on 8 cores), so the walk of the bound is allowed more than a second.
 constexpr double kAllowedSeconds = 1.0;
 constexpr double kAllowedSecondsPerBlock = 20e-6;
 constexpr double kAllowedSecondsPerByte = 100e-9;
+constexpr double kAllowedSecondsPerWalkedReference = 200e-9;
 
-inline double allowedSeconds(const AllocationMeasure& cost) {
+inline double allowedSeconds(const AllocationMeasure& cost, std::string_view bytes,
+                             const PropertyListReadLimits& limits) {
+    const double walk = isBinary(bytes) ? 2.0 * static_cast<double>(bytes.size()) +
+                                              static_cast<double>(limits.maximumBytesAllocated / sizeof(PlistValue))
+                                        : 0.0;
     return kAllowedSeconds + kAllowedSecondsPerBlock * static_cast<double>(cost.allocations) +
-           kAllowedSecondsPerByte * static_cast<double>(cost.allocatedBytes);
+           kAllowedSecondsPerByte * static_cast<double>(cost.allocatedBytes) + kAllowedSecondsPerWalkedReference * walk;
 }
 
 constexpr std::uint64_t kMostValuesWrittenBack = 100'000;
@@ -641,14 +652,18 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     if (static_cast<std::uint64_t>(cost.peakChunkBytes) > allowed) {
         return Fault{"the reader held more than its bound", describe(cost) + "; allowed " + std::to_string(allowed)};
     }
-    // CPU time, which other work on a loaded machine does not stretch; a reading past the allowance
-    // is measured once more and is a fault only when that is past it too (a page-in or a cache
-    // flushed by other processes does not repeat).
-    if (cost.cpuSeconds > allowedSeconds(cost)) {
+    // The reading's CPU time is judged (its thread's: what other work on the machine takes from it
+    // in wall time is not the reader's); one past the allowance is measured once more and is a fault
+    // only when that is past it too (a page-in or a cache flushed by other processes does not
+    // repeat).
+    if (const double first = allowedSeconds(cost, bytes, limits); cost.cpuSeconds > first) {
         const AllocationMeasure again =
             measureAllocations([&] { (void)outcomeOf([&] { return read(bytes, limits); }); });
-        if (again.cpuSeconds > allowedSeconds(again)) {
-            return Fault{"the reader took too long", describe(cost) + "; again: " + describe(again)};
+        if (const double second = allowedSeconds(again, bytes, limits); again.cpuSeconds > second) {
+            return Fault{"the reader took too long",
+                         std::to_string(cost.cpuSeconds) + " s of CPU against " + std::to_string(first) +
+                             " s allowed, then " + std::to_string(again.cpuSeconds) + " s against " +
+                             std::to_string(second) + " s; " + describe(cost) + "; again: " + describe(again)};
         }
     }
     if (ours.value) {
