@@ -641,13 +641,13 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
                                       const Outcome* product = nullptr, Outcome* outcome = nullptr) {
     warmUp();
     const std::uint64_t bound = limits.maximumBytesAllocated;
-    Outcome ours;
+    Outcome own;
+    Outcome& ours = outcome ? *outcome : own;  // a tree of millions of values is not copied for the caller
     std::int64_t treeBytes = 0;
     const AllocationMeasure cost = measureAllocations([&] {
         ours = outcomeOf([&] { return read(bytes, limits); });
         treeBytes = activeMeasure->liveChunkBytes;
     });
-    if (outcome) *outcome = ours;
     const std::uint64_t allowed = bound + kTransientBytesPerInputByte * bytes.size() + kTransientFixedBytes;
     if (static_cast<std::uint64_t>(cost.peakChunkBytes) > allowed) {
         return Fault{"the reader held more than its bound", describe(cost) + "; allowed " + std::to_string(allowed)};
