@@ -347,6 +347,8 @@ inline bool isHoldable(plist_t tree, const PropertyListReadLimits& limits) {
 // build, and a 22 KB list more than 300), so it is read in a child process ended at those limits.
 // Building a tree of the whole bound takes libplist about a second in the fuzz build.
 constexpr unsigned kLibplistCPUSeconds = 3;
+// The values of the largest tree libplist is given to compare.
+constexpr std::uint64_t kMostValuesLibplistReads = 1'000'000;
 
 template <typename Check>
 std::optional<int> afterLibplistReads(std::string_view bytes, std::uint64_t bound, Check&& check) {
@@ -721,6 +723,11 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
         return std::nullopt;
     }
     if (!ours.value) return std::nullopt;
+    // libplist builds every value of the tree (a copy of a shared one at each reference), a few
+    // microseconds each in the fuzz build: one of 262,000 values took it 3.2 s on a loaded machine,
+    // and one of 524,000 did not end within its time. A tree of more values is not compared, nor
+    // written back (below).
+    if (std::uint64_t left = kMostValuesLibplistReads; !holdsAtMost(*ours.value, left)) return std::nullopt;
     // Ours read it within the bound: libplist reads an equal tree, unless it reads it past the bound
     // or its time.
     enum Comparison : int { equal, refused, differs };
