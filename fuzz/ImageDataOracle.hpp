@@ -30,6 +30,7 @@
 
 #include "ImageCache/ImageIO.h"
 #include "ParserOracle.hpp"
+#include "image/Codec.h"
 #include "image/SvgDocument.h"
 
 namespace VurizFuzz::ImageDataOracle {
@@ -133,6 +134,9 @@ inline bool namesOutside(std::span<const std::uint8_t> document) {
 // sanitizers make the reading a few times slower than the renderer's). A child the sanitizers end
 // (with an exit status of theirs) is a fault, their report above it.
 inline std::optional<Fault> faultOfReading(std::span<const std::uint8_t> bytes, const Decoder& decoder) {
+    // Only what the product hands the renderer is read (a child process for every input cut the
+    // fuzzer's inputs a second from 13 to 5).
+    if (!UIKit::image::looksLikeSVG(bytes)) return std::nullopt;
     enum Answer : int { sound = 0, leftOutside = 20, changed = 21 };
     const DecodeLimits renderer;
     const auto cpuSeconds = static_cast<unsigned>(std::max(1.0, std::ceil(renderer.maximumVectorCPUSeconds)));
