@@ -94,6 +94,27 @@ struct BodyEnd {
 // sending it, or its last bytes are on their way), or never (the connection broke first).
 enum class BodyAcknowledgement { whole, pending, lost };
 
+// Where the final answer of a transfer stands, from the first state to one of the last three:
+//
+//   awaited ── a refusal, or a success once the body was acknowledged whole ─────────────> accepted
+//      └── a success before that ──> held ── the body acknowledged whole ─────────────────> accepted
+//                                     │  └── the library ends the transfer ──> heldAfterEnd ──┘
+//                                     └── (either held state) the connection ends first, or the
+//                                         library stops sending the body ──> lost
+//                                         the time-out passes ──────────────> timedOut
+//
+// A success the server sent before it had the whole body (HTTP lets it answer first and read after)
+// is held: not announced, and the library goes on sending the body. A held answer that ends lost or
+// timed out is no answer, and the transfer fails `answeredEarly`.
+enum class AnswerState {
+    awaited,       // no final answer yet (interim heads and redirects followed are none)
+    held,          // a success, before the body was acknowledged whole; the library sends on
+    heldAfterEnd,  // held, and the library has ended the transfer: the engine waits on the acknowledgement
+    accepted,      // the answer: announced once, its kept bytes due (see `acceptAnswer`)
+    lost,          // was held; the body never reached the server whole
+    timedOut,      // was held; the time-out passed with no more of the body acknowledged
+};
+
 struct Transfer {
     std::uint64_t id = 0;
     URLRequest ownRequest;
@@ -134,29 +155,24 @@ struct Transfer {
     TransferStream stream;
     std::uint64_t streamedBytes = 0;
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
-    bool announced = false;
-    bool sendsBody = false;       // sends a body (or an empty one with its length)
-    std::uint64_t bodyBytes = 0;  // the length of the body it sends
+    bool sendsBody = false;           // sends a body (or an empty one with its length)
+    std::uint64_t bodyBytes = 0;      // the length of the body it sends
     // The sockets the library named to the engine, this transfer's connection among them (see
     // `connectionSocket`).
     const std::unordered_map<curl_socket_t, bool>* engineSockets = nullptr;
     // Where the body ended on the connection (see `noteBodySent`), once the library has sent it whole.
     std::optional<BodyEnd> bodyEnd;
-    // The final answer is a success that came before the body was sent whole and acknowledged (the
-    // server answered first, as HTTP lets it): it is held, and the library goes on sending, until
-    // the body is acknowledged whole (then it is the answer) or the connection breaks first (then
-    // there is none). See `acceptAnswer`.
-    bool answeredEarly = false;
-    bool accepted = false;  // the final answer's head is the answer: announced, its kept bytes due
-    // The library has ended the transfer while its answer is held: the engine waits for the body's
-    // acknowledgement alone (see `State::awaitAcknowledgement`).
-    bool awaitingAcknowledgement = false;
-    // When the engine next looks whether the body of a held answer was acknowledged whole (see
-    // `State::lookAtHeldAnswers`).
+    // Where the final answer stands (see `AnswerState`), and, while it is held: when the engine next
+    // looks whether the body was acknowledged whole (see `State::lookAtHeldAnswers`), the most the
+    // next hop had acknowledged at a look, and what arrived of a stream's body meanwhile.
+    AnswerState answer = AnswerState::awaited;
     Clock::time_point nextLook;
-    std::uint64_t acknowledgedBytes = 0;  // the most the next hop had acknowledged at a look
-    std::string heldStream;               // what arrived of a stream's body while its answer was held
-    bool held() const { return answeredEarly && !accepted; }
+    std::uint64_t acknowledgedBytes = 0;
+    std::string heldStream;
+    bool held() const { return answer == AnswerState::held || answer == AnswerState::heldAfterEnd; }
+    bool accepted() const { return answer == AnswerState::accepted; }
+    // A success came before the body, and the body never came to count for it: no answer.
+    bool answeredInVain() const { return held() || answer == AnswerState::lost || answer == AnswerState::timedOut; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
     // Bytes moved on the wire so far (both ways), as the library's progress reports them.
     std::uint64_t wireBytes = 0;
@@ -491,19 +507,14 @@ BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
 // head is announced (a stream then gets what of its body arrived while the answer was held). Returns
 // false when the stream refuses the answer.
 bool acceptAnswer(Transfer& t) {
-    t.accepted = true;
+    const bool announce = !t.accepted();
+    t.answer = AnswerState::accepted;
     if (t.keptBytes > 0) {
         t.keptBytesDue = Clock::now() + t.idleLimit;
         if (t.outcome.body.size() >= t.keptBytes) t.cutAtKeptBytes = true;  // read on while it was held
     }
-    if (t.onHead && !t.announced) {
-        t.announced = true;
-        t.onHead(*t.response);
-    }
-    if (t.stream.onResponse && !t.announced) {
-        t.announced = true;
-        if (!t.stream.onResponse(*t.response)) return false;
-    }
+    if (announce && t.onHead) t.onHead(*t.response);
+    if (announce && t.stream.onResponse && !t.stream.onResponse(*t.response)) return false;
     if (t.stream.onData && !t.heldStream.empty()) {
         const std::string held = std::move(t.heldStream);
         t.heldStream.clear();
@@ -553,7 +564,7 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
             // answer counts once the body was acknowledged whole (see `trackProgress` and the
             // transfer's end). A refusal sent early is the answer at once: it holds whatever the
             // body, and the library stops sending it.
-            transfer->answeredEarly = true;
+            transfer->answer = AnswerState::held;
             return n;
         }
         if (!acceptAnswer(*transfer)) return 0;
@@ -605,7 +616,7 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
         if (!acceptAnswer(*transfer) || transfer->cutAtKeptBytes) return 1;
     }
     if (static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)) <= transfer->wireLimit()) return 0;
-    if (transfer->keptBytes > 0 && !transfer->redirectTo && transfer->accepted) {
+    if (transfer->keptBytes > 0 && !transfer->redirectTo && transfer->accepted()) {
         transfer->cutAtKeptBytes = true;  // complete with what was kept
     } else {
         transfer->outcome.tooLarge = true;
@@ -902,9 +913,10 @@ struct TransferEngine::State {
         }
         if (t->response && !t->headComplete) t->response->headers = HTTPHeaders::fromEntries(std::move(t->headLines));
         if (t->response && t->response->statusCode < 200) t->response.reset();  // an interim head is no response
-        if (t->held()) {
+        if (t->held()) t->answer = AnswerState::lost;  // the library ended it, or it was cancelled
+        if (t->answeredInVain()) {
             // A success sent before the body, which the body never came to count for (the connection
-            // broke, or the library stopped sending it): no answer to this request.
+            // broke, the library stopped sending it, or the time-out passed): no answer to this request.
             t->response.reset();
             t->outcome.answeredEarly = true;
             if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_SEND_ERROR;
@@ -991,7 +1003,7 @@ struct TransferEngine::State {
     // passes with no more of it acknowledged: see `lookAtHeldAnswers`.
     void awaitAcknowledgement(Transfer& t) {
         curl_multi_remove_handle(multi, t.easy);
-        t.awaitingAcknowledgement = true;
+        t.answer = AnswerState::heldAfterEnd;
         t.lastActivity = Clock::now();
     }
 
@@ -1011,9 +1023,11 @@ struct TransferEngine::State {
         for (const auto& [id, t] : active) {
             if (!looksAfter(*t) || t->nextLook > now) continue;
             const auto acknowledgement = bodyAcknowledgement(*t);
+            const bool libraryEnded = t->answer == AnswerState::heldAfterEnd;
             if (acknowledgement != BodyAcknowledgement::whole) {
-                if (acknowledgement == BodyAcknowledgement::lost && t->awaitingAcknowledgement) {
-                    judged.emplace_back(id, CURLE_OK);  // failed, as still held, in `complete`
+                if (acknowledgement == BodyAcknowledgement::lost && libraryEnded) {
+                    t->answer = AnswerState::lost;
+                    judged.emplace_back(id, CURLE_OK);  // failed, as lost, in `complete`
                     continue;
                 }
                 t->nextLook = now + std::clamp<Clock::duration>((now - t->bodyEnd->noted) / 8,
@@ -1022,7 +1036,7 @@ struct TransferEngine::State {
             }
             if (!acceptHeldAnswer(*t)) {
                 judged.emplace_back(id, CURLE_ABORTED_BY_CALLBACK);
-            } else if (t->awaitingAcknowledgement || t->cutAtKeptBytes) {
+            } else if (libraryEnded || t->cutAtKeptBytes) {
                 judged.emplace_back(id, CURLE_OK);
             }
         }
@@ -1101,12 +1115,13 @@ struct TransferEngine::State {
         }
         for (const auto id : expired) {
             auto t = take(id);
-            if (t->keptBytes > 0 && t->accepted) {
+            if (t->keptBytes > 0 && t->accepted()) {
                 // The answer has come, and as much of its body as it may take: complete with what was kept.
                 t->outcome.curlCode = CURLE_OK;
             } else {
                 t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
                 t->outcome.timedOut = true;
+                if (t->held()) t->answer = AnswerState::timedOut;
             }
             complete(std::move(t));
         }
