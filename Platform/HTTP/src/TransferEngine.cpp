@@ -49,6 +49,12 @@ std::atomic<bool> transfersEnded{false};
 constexpr auto kFirstAcknowledgementLook = std::chrono::milliseconds(2);
 constexpr auto kLongestAcknowledgementLook = std::chrono::milliseconds(50);
 
+// How long the engine stops telling the library that a socket is writable after the library, told
+// so, wrote nothing to it: at first, and at most, the pause doubling each time the library again
+// writes nothing. See `WatchedSocket`.
+constexpr auto kFirstWritePause = std::chrono::milliseconds(2);
+constexpr auto kLongestWritePause = std::chrono::seconds(1);
+
 // Keeps the completion of a transfer that ended with the process's background work as it is, until the
 // process is gone: run, it would start the caller's work as the static objects go; destroyed, it would
 // run the destructors of what it holds (a request, the state of its caller) on the engine's thread.
@@ -88,6 +94,27 @@ struct BodyEnd {
     curl_socket_t socket = CURL_SOCKET_BAD;  // none when it could not be found
     std::optional<std::uint64_t> written;    // none when the system does not say
     Clock::time_point noted;                 // when: an answer held since waits from here
+};
+
+// A socket the library named to the engine (see `State::watchSocket`), as the engine watches it.
+//
+// The library may ask to hear when a socket is writable while it has nothing it may write: an HTTP/2
+// body waiting for the server to open its flow-control window, or one the library has stopped
+// sending while it still asks. A writable socket is reported at once, every time it is asked about,
+// so the engine would spin through the library for as long as that lasts. When the library, told the
+// socket is writable, writes nothing to it, the engine stops reporting that until the peer sends
+// something the library reads (which may open the window), the library asks anew, or a pause has
+// passed (doubling while the library still writes nothing, the only look that costs time). So a
+// transfer that cannot go on costs CPU for what the peer does, not for how long it waits. Meanwhile
+// the engine hears when the peer closes the connection, which a library not reading would not notice.
+struct WatchedSocket {
+    bool watched = true;        // the library still watches it; once not, it leaves at its next event
+    int wanted = 0;             // what the library waits for: CURL_POLL_IN, CURL_POLL_OUT, or both
+    unsigned changes = 0;       // how often the library said what it waits for, to tell a call that did
+    bool writesPaused = false;  // writability is not reported, until `writesDue`
+    Clock::time_point writesDue;
+    Clock::duration writePause{};  // the last pause: the next, without a write between, is twice it
+    bool peerClosed = false;       // the peer has closed its side, as the engine heard while paused
 };
 
 // How far the next hop has taken the body of a request: all of it, not yet (the library is still
@@ -159,7 +186,7 @@ struct Transfer {
     std::uint64_t bodyBytes = 0;      // the length of the body it sends
     // The sockets the library named to the engine, this transfer's connection among them (see
     // `connectionSocket`).
-    const std::unordered_map<curl_socket_t, bool>* engineSockets = nullptr;
+    const std::unordered_map<curl_socket_t, WatchedSocket>* engineSockets = nullptr;
     // Where the body ended on the connection (see `noteBodySent`), once the library has sent it whole.
     std::optional<BodyEnd> bodyEnd;
     // Where the final answer stands (see `AnswerState`), and, while it is held: when the engine next
@@ -374,7 +401,7 @@ curl_socket_t connectionSocket(const Transfer& t) {
     if (!local || !remote) return CURL_SOCKET_BAD;
     curl_socket_t unconnected = CURL_SOCKET_BAD;
     int unconnectedCount = 0;
-    for (const auto& [socket, watched] : *t.engineSockets) {
+    for (const auto& [socket, ignored] : *t.engineSockets) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
@@ -812,8 +839,8 @@ struct TransferEngine::State {
     int epollFd = -1;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
     std::vector<PooledHandle> handlePool;
-    // The sockets in `epollFd`, and whether the library still watches each.
-    std::unordered_map<curl_socket_t, bool> sockets;
+    // The sockets in `epollFd`.
+    std::unordered_map<curl_socket_t, WatchedSocket> sockets;
     // Sockets the library has closed that the engine keeps open: each carried a body whose answer is
     // held (see `closeSocket`).
     std::unordered_set<curl_socket_t> keptOpen;
@@ -848,19 +875,109 @@ struct TransferEngine::State {
     static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
         auto* state = static_cast<State*>(user);
         if (what == CURL_POLL_REMOVE) {
-            if (auto it = state->sockets.find(socket); it != state->sockets.end()) it->second = false;
+            if (auto it = state->sockets.find(socket); it != state->sockets.end()) {
+                it->second.watched = false;
+                ++it->second.changes;
+            }
             return 0;
         }
-        epoll_event event{};
-        event.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
-        event.data.fd = socket;
         // A socket closed meanwhile left the set, and one opened under the same number is not in it.
         const bool known = state->sockets.contains(socket);
+        auto& watched = state->sockets[socket];
+        const unsigned changes = watched.changes + 1;
+        watched = WatchedSocket{.wanted = what, .changes = changes};
+        epoll_event event = state->epollEvent(socket, watched);
         if (epoll_ctl(state->epollFd, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
             epoll_ctl(state->epollFd, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
         }
-        state->sockets[socket] = true;
         return 0;
+    }
+
+    // What `epollFd` reports of `socket`, watched as `watched` says.
+    static epoll_event epollEvent(curl_socket_t socket, const WatchedSocket& watched) {
+        epoll_event event{};
+        event.events = (watched.wanted & CURL_POLL_IN ? EPOLLIN : 0u) |
+                       (watched.wanted & CURL_POLL_OUT && !watched.writesPaused ? EPOLLOUT : 0u) |
+                       (watched.writesPaused && !watched.peerClosed ? EPOLLRDHUP : 0u);
+        event.data.fd = socket;
+        return event;
+    }
+
+    // Reports again that `socket` is writable, when the library waits for that.
+    void resumeWrites(curl_socket_t socket, WatchedSocket& watched) {
+        if (!watched.writesPaused) return;
+        watched.writesPaused = false;
+        epoll_event event = epollEvent(socket, watched);
+        epoll_ctl(epollFd, EPOLL_CTL_MOD, socket, &event);
+    }
+
+    // Stops reporting that `socket` is writable for a while: the library, told so, wrote nothing.
+    void pauseWrites(curl_socket_t socket, WatchedSocket& watched) {
+        watched.writePause = std::clamp<Clock::duration>(watched.writePause * 2, kFirstWritePause, kLongestWritePause);
+        watched.writesDue = Clock::now() + watched.writePause;
+        watched.writesPaused = true;
+        epoll_event event = epollEvent(socket, watched);
+        epoll_ctl(epollFd, EPOLL_CTL_MOD, socket, &event);
+    }
+
+    // Reports again that a socket is writable where its pause has passed.
+    void resumeDueWrites() {
+        const auto now = Clock::now();
+        for (auto& [socket, watched] : sockets) {
+            if (watched.writesPaused && watched.writesDue <= now) resumeWrites(socket, watched);
+        }
+    }
+
+    // Reports again that every socket is writable: a transfer started or ended, and the library may
+    // have something new to write on a connection it shares with others (a request, a stream's reset).
+    void resumeAllWrites() {
+        for (auto& [socket, watched] : sockets) resumeWrites(socket, watched);
+    }
+
+    // Hands `socket`, ready as `events` say, to the library; pauses reporting that it is writable when
+    // the library, told so, wrote nothing to it and still waits for it (see `WatchedSocket`).
+    void act(curl_socket_t socket, std::uint32_t events) {
+        const int mask = (events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP) ? CURL_CSELECT_IN : 0) |
+                         (events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
+        auto it = sockets.find(socket);
+        if (it == sockets.end()) {
+            curl_multi_socket_action(multi, socket, mask, &running);
+            return;
+        }
+        if (events & EPOLLRDHUP && !(it->second.wanted & CURL_POLL_IN)) {
+            // The peer closed the connection while the library, not reading, waited to write: what it
+            // has not sent of a body never will reach the server.
+            it->second.peerClosed = true;
+            resumeWrites(socket, it->second);
+            loseHeldAnswersOn(socket);
+            return;
+        }
+        if (mask & CURL_CSELECT_IN) resumeWrites(socket, it->second);  // the peer may have opened a window
+        const unsigned changes = it->second.changes;
+        const auto before = mask & CURL_CSELECT_OUT ? writtenBytes(socket) : std::nullopt;
+        curl_multi_socket_action(multi, socket, mask, &running);
+        if (!before) return;
+        it = sockets.find(socket);  // the library may have named other sockets meanwhile
+        if (it == sockets.end() || it->second.changes != changes || !(it->second.wanted & CURL_POLL_OUT)) return;
+        if (writtenBytes(socket) == before) {
+            pauseWrites(socket, it->second);
+        } else {
+            it->second.writePause = {};
+        }
+    }
+
+    // Ends, without an answer, the transfers whose answer is held on the connection of `socket`, which
+    // the peer has closed before it took their bodies whole.
+    void loseHeldAnswersOn(curl_socket_t socket) {
+        std::vector<std::uint64_t> lost;
+        for (const auto& [id, t] : active) {
+            if (t->answer == AnswerState::held && connectionSocket(*t) == socket) lost.push_back(id);
+        }
+        for (const auto id : lost) {
+            auto t = take(id);
+            t->answer = AnswerState::lost;
+            complete(std::move(t));
+        }
     }
 
     // Hands `t` to the library; false (with the outcome's code set) when it cannot start.
@@ -891,7 +1008,7 @@ struct TransferEngine::State {
     void letGoOfConnection(const Transfer& t) {
         if (!t.bodyEnd || !keptOpen.contains(t.bodyEnd->socket) || holdsAnswerOn(t.bodyEnd->socket)) return;
         keptOpen.erase(t.bodyEnd->socket);
-        if (auto it = sockets.find(t.bodyEnd->socket); it != sockets.end() && !it->second) sockets.erase(it);
+        if (auto it = sockets.find(t.bodyEnd->socket); it != sockets.end() && !it->second.watched) sockets.erase(it);
         close(t.bodyEnd->socket);
     }
 
@@ -900,6 +1017,7 @@ struct TransferEngine::State {
     void complete(std::unique_ptr<Transfer> t) {
         if (t->easy && multi) {
             curl_multi_remove_handle(multi, t->easy);
+            resumeAllWrites();
             if (!t->outcome.cancelled) {
                 long osErrno = 0;
                 curl_easy_getinfo(t->easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -1080,14 +1198,12 @@ struct TransferEngine::State {
                 wakePending.store(false);  // what was handed over so far is taken next
                 continue;
             }
-            if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
+            if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second.watched) {
                 epoll_ctl(epollFd, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
                 sockets.erase(it);
                 continue;
             }
-            const int mask = (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP) ? CURL_CSELECT_IN : 0) |
-                             (event.events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
-            curl_multi_socket_action(multi, event.data.fd, mask, &running);
+            act(event.data.fd, event.events);
         }
         long due = -1;
         curl_multi_timeout(multi, &due);
@@ -1135,6 +1251,9 @@ struct TransferEngine::State {
             next = std::min(next, dueAt(*t));
             if (looksAfter(*t)) next = std::min(next, t->nextLook);  // no event tells of an acknowledgement
         }
+        for (const auto& [socket, watched] : sockets) {
+            if (watched.writesPaused) next = std::min(next, watched.writesDue);
+        }
         long waitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
         waitMs = std::clamp(waitMs, 0L, 1000L);
         long libraryTimeout = -1;
@@ -1175,10 +1294,12 @@ struct TransferEngine::State {
             if (stop) break;
             if (begun) {
                 // Sends what was started now, rather than after a wait that returns at once.
+                resumeAllWrites();
                 curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
                 collectFinished();
             }
             poll(nextWait());
+            resumeDueWrites();
             lookAtHeldAnswers();
             expireLate();
         }

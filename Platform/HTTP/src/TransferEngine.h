@@ -22,7 +22,10 @@
 // answered in time. A body (decoded) past the settings' maximum ends the transfer with tooLarge, and
 // so do its bytes on the wire past that maximum and a little more, which bounds the work of decoding
 // a compressed body that yields little or nothing. An answer cut off before its end is a failure,
-// whatever its status.
+// whatever its status. A transfer that cannot go on costs no CPU while it waits, whatever it waits
+// for (the server to read, to open an HTTP/2 window, or nothing the library will ever do): the
+// engine's thread wakes for what the peer does, and, while the library asks to write and writes
+// nothing, at pauses that double up to a second.
 //
 // The answer is the server's own final response to the whole request: never a proxy's answer to
 // CONNECT (a tunnel refused, or one that fails after it was established, ends the transfer without a

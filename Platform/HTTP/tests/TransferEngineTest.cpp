@@ -32,6 +32,7 @@
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
 #include "HTTP/Testing/AnswerFirstServer.h"
+#include "HTTP/Testing/HTTP2AnswerFirstServer.h"
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
@@ -1053,6 +1054,56 @@ bool threadEnded(const std::string& id) {
     fields >> flags;
     constexpr unsigned long exiting = 0x4;  // PF_EXITING
     return fields && (flags & exiting) != 0;
+}
+
+// The state of the thread `id` of this process, as the system lists it ('R' running, 'S' asleep…).
+char threadState(const std::string& id) {
+    std::ifstream file("/proc/self/task/" + id + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat) || stat.rfind(')') == std::string::npos) return '?';
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    char state = '?';
+    fields >> state;
+    return state;
+}
+
+// An upload that cannot go on costs the engine no CPU while it waits. Over HTTP/2, against a server
+// that answers at once with a complete 200 and then reads, the library sends the first window of the
+// body and then nothing more, whatever window the server grants, while it goes on asking to hear
+// when the connection is writable: the engine's thread sleeps all the same (a thread that spins is
+// never seen asleep), until the connection ends and the transfer fails without an answer.
+TEST(TransferEngineTest, AnUploadThatCannotGoOnCostsNoCPUWhileItWaits) {
+    HTTP::Testing::HTTP2AnswerFirstServer server;
+    const auto before = threadIds();
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    std::vector<std::string> started;
+    for (const auto& id : threadIds()) {
+        if (std::find(before.begin(), before.end(), id) == before.end()) started.push_back(id);
+    }
+    ASSERT_EQ(started.size(), 1u);  // the engine's
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+    request.httpBody = std::vector<std::uint8_t>(507'000, 'e');
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.startBorrowing(request, completions(),
+                          [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+    ASSERT_TRUE(server.awaitBodyBytes(HTTP::Testing::HTTP2AnswerFirstServer::kFirstWindow));
+    int asleep = 0;
+    for (const auto waitUntil = std::chrono::steady_clock::now() + 20s;
+         asleep < 20 && std::chrono::steady_clock::now() < waitUntil; std::this_thread::yield()) {
+        asleep = threadState(started.front()) == 'S' ? asleep + 1 : 0;
+    }
+    EXPECT_EQ(asleep, 20);
+    EXPECT_EQ(server.bodyBytes(), HTTP::Testing::HTTP2AnswerFirstServer::kFirstWindow);
+    server.closeConnections();
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    const auto outcome = future.get();
+    EXPECT_NE(outcome.curlCode, 0);
+    EXPECT_TRUE(outcome.answeredEarly);
+    EXPECT_FALSE(outcome.response);
+    EXPECT_TRUE(server.bodies().empty());
 }
 
 // As the process's background work ends, every engine's thread ends and is joined, before the end
