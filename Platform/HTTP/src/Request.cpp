@@ -33,6 +33,7 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error, bool onCo
         if (error) impl->error = error;
         if (!impl->requests.empty()) response.request = impl->requests.back();
         response.response = impl->response;
+        response.earlyResponse = impl->earlyResponse;
         response.duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - impl->startTime).count();
         using R = Foundation::Result<std::vector<std::uint8_t>, HTTPClientError>;
         if (error) {
@@ -132,6 +133,7 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome, bool onCo
         } else {
             impl->response.reset();
         }
+        impl->earlyResponse = std::move(outcome.earlyAnswer);
         // Only this completion changes the list (a retry adds to it after it), so the entry stays put.
         sentRequest = &impl->requests.back();
         validators = impl->validators;
@@ -180,6 +182,7 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
     // alive (the completion holds `impl`) until the transfer ends, and only the next attempt adds one.
     impl->requests.push_back(std::move(request));
     impl->response.reset();
+    impl->earlyResponse.reset();
     impl->data.reset();
     // Without retriers, validating is all that is left before the response is delivered: the
     // transfer completes on the completion queue, which delivers it there at once. With retriers, on

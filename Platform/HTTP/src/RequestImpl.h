@@ -55,6 +55,7 @@ struct Request::Impl {
     // transfer of an attempt reads its request (and body) in place.
     std::deque<URLRequest> requests;
     std::optional<HTTPURLResponse> response;
+    std::optional<HTTPURLResponse> earlyResponse;  // see `DataResponse::earlyResponse`
     std::optional<std::vector<std::uint8_t>> data;
     std::optional<HTTPClientError> error;
     std::optional<std::uint64_t> transferId;

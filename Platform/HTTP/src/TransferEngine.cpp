@@ -1035,6 +1035,7 @@ struct TransferEngine::State {
         if (t->answeredInVain()) {
             // A success sent before the body, which the body never came to count for (the connection
             // broke, the library stopped sending it, or the time-out passed): no answer to this request.
+            t->outcome.earlyAnswer = std::move(t->response);
             t->response.reset();
             t->outcome.answeredEarly = true;
             if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_SEND_ERROR;

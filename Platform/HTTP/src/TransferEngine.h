@@ -77,8 +77,9 @@ struct TransferOutcome {
     bool timedOut = false;
     bool tooLarge = false;
     // The server answered with a success before the request's body was sent whole and acknowledged,
-    // and the body never was: no answer.
+    // and the body never was: no answer. `earlyAnswer` is that success's head.
     bool answeredEarly = false;
+    std::optional<HTTPURLResponse> earlyAnswer;
     // The response, when the head of a final one arrived.
     std::optional<HTTPURLResponse> response;
     std::vector<std::uint8_t> body;

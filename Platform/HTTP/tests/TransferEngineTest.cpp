@@ -578,14 +578,19 @@ std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(
 }
 
 // Expects the transfer that ended with `outcome`, whose engine announced `heads`, to have the answer
-// `status` (announced once), or, for 0, none: a failure without a response or a head.
-void expectAnswer(const HTTP::detail::TransferOutcome& outcome, const std::vector<int>& heads, int status) {
+// `status` (announced once), or, for 0, none: a failure without a response or a head, where the
+// server's success before the body (`early`, 0: none) came in vain.
+void expectAnswer(const HTTP::detail::TransferOutcome& outcome, const std::vector<int>& heads, int status,
+                  int early = 0) {
     if (status == 0) {
         EXPECT_NE(outcome.curlCode, 0);
         EXPECT_FALSE(outcome.response);
         EXPECT_TRUE(heads.empty());
+        EXPECT_EQ(outcome.answeredEarly, early != 0);
+        EXPECT_EQ(outcome.earlyAnswer ? outcome.earlyAnswer->statusCode : 0, early);
         return;
     }
+    EXPECT_FALSE(outcome.earlyAnswer);
     EXPECT_EQ(outcome.curlCode, 0);
     ASSERT_TRUE(outcome.response);
     EXPECT_EQ(outcome.response->statusCode, status);
@@ -662,22 +667,24 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         Body body;
         std::size_t bodyBytes;
         int status;              // the answer's; 0: no answer
+        int early;               // the success that came in vain; 0: none
         bool keptAlive = false;  // sent on the connection of a request answered whole before
     };
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
     const Case cases[] = {
-        {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 434'637, 0},
+        {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 434'637, 0, 200},
         {"200 to the head alone, reset while the body is sent", ok, Body::unread,
-         HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 0},
+         HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 0, 200},
         // Written whole at once, past what the server's receive buffer takes.
         {"200 to the head alone, the body written whole", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
-         Body::unread, 24'000, 0},
-        {"200 to the head alone on a kept-alive connection, the body written whole", ok, Body::unread, 24'000, 0, true},
-        {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 434'637, 0},
-        {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 434'637, 0},
-        {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 434'637, 200},
+         Body::unread, 24'000, 0, 200},
+        {"200 to the head alone on a kept-alive connection, the body written whole", ok, Body::unread, 24'000, 0, 200,
+         true},
+        {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 434'637, 0, 204},
+        {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 434'637, 0, 0},
+        {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 434'637, 200, 0},
         {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n",
-         Body::droppedAfterAnswer, 434'637, 413},
+         Body::droppedAfterAnswer, 434'637, 413, 0},
     };
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     for (const auto& c : cases) {
@@ -691,7 +698,7 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         }
         request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
         const auto [outcome, heads] = transferredWithHeads(engine, request);
-        expectAnswer(outcome, heads, c.status);
+        expectAnswer(outcome, heads, c.status, c.early);
         EXPECT_EQ(server.requests(), c.keptAlive ? 2 : 1);
     }
 }
@@ -711,18 +718,22 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
         const char* name;
         std::string answer;
         std::size_t bodyBytes;
-        int status;  // the answer's; 0: no answer
+        int status;  // the answer's; 0: no answer (the early success came in vain)
         std::uint64_t keptBytes = 0;
         bool resetUnread = false;  // the server ends after its answer instead of reading the body
     };
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
     const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}";
+    // An HTTP/1.0 answer says the connection closes after it, as `closing` does.
+    const std::string old = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}";
     const std::size_t large = HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay();
     const Case cases[] = {
         {"a body larger than the buffers on the way", ok, large, 200},
         {"a body the buffers hold", ok, 434'637, 200},
         {"a body the buffers hold, the connection closed after the answer", closing, 24'000, 200},
         {"a body larger than the buffers, the connection closed after the answer", closing, large, 0},
+        {"a body the buffers hold, an HTTP/1.0 answer", old, 24'000, 200},
+        {"a body larger than the buffers, an HTTP/1.0 answer", old, large, 0},
         {"a body the buffers hold, reset unread", ok, 434'637, 0, 0, true},
         // Longer too than the bytes read on the wire for those kept once the answer counts.
         {"an answer longer than the bytes kept of it",
@@ -746,7 +757,7 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
                 }
             },
             c.keptBytes);
-        expectAnswer(outcome, heads, c.status);
+        expectAnswer(outcome, heads, c.status, c.status == 0 ? 200 : 0);
         if (c.keptBytes > 0) EXPECT_EQ(outcome.body, std::vector<std::uint8_t>(c.keptBytes, 'a'));
         if (!server) continue;
         if (c.status == 0) {
@@ -847,7 +858,7 @@ TEST(TransferEngineTest, AConnectionKeptForAHeldAnswerIsClosedOnceTheAnswerIsJud
             EXPECT_TRUE(outcome.cancelled);
             EXPECT_TRUE(heads->empty());
         } else {
-            expectAnswer(outcome, *heads, c.status);
+            expectAnswer(outcome, *heads, c.status, c.status == 0 ? 200 : 0);
             EXPECT_FALSE(outcome.timedOut);  // a connection reset is seen as it comes
         }
         EXPECT_EQ(HTTP::Testing::AnswerFirstServer::stillOpen(connections), 0u);
@@ -1103,6 +1114,8 @@ TEST(TransferEngineTest, AnUploadThatCannotGoOnCostsNoCPUWhileItWaits) {
     EXPECT_NE(outcome.curlCode, 0);
     EXPECT_TRUE(outcome.answeredEarly);
     EXPECT_FALSE(outcome.response);
+    ASSERT_TRUE(outcome.earlyAnswer);
+    EXPECT_EQ(outcome.earlyAnswer->statusCode, 200);
     EXPECT_TRUE(server.bodies().empty());
 }
 

@@ -40,6 +40,11 @@ struct DataResponse {
     std::optional<URLRequest> request;
     // The last response, if one arrived.
     std::optional<HTTPURLResponse> response;
+    // The head of a success the server sent to the last attempt before it had the whole body, when the
+    // body then never reached it whole (the connection ended first, the body stopped being sent, or
+    // none of it moved until the time-out): no response, and the request failed, but the server
+    // answered: a caller may take it that this server cannot take this body whole.
+    std::optional<HTTPURLResponse> earlyResponse;
     // The body of the last response, if one arrived and the request failed. On success the body is
     // the result's value instead: a body is held once, never copied.
     std::optional<std::vector<std::uint8_t>> data;
@@ -68,7 +73,8 @@ struct DataResponseOptions {
     // redirect that is followed. A success the server sends before it has read the body is announced
     // only once the body was sent whole and acknowledged (the request goes on sending it meanwhile);
     // if the connection breaks before, the attempt fails with a bad server response instead, and if
-    // the request's time-out passes with no more of the body acknowledged, it times out.
+    // the request's time-out passes with no more of the body acknowledged, it times out (either way
+    // with that success in `DataResponse::earlyResponse`).
     std::function<void(const HTTPURLResponse&)> onResponseHead;
 };
 
