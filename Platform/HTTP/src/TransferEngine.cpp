@@ -201,6 +201,10 @@ struct Transfer {
     // A success came before the body, and the body never came to count for it: no answer.
     bool answeredInVain() const { return held() || answer == AnswerState::lost || answer == AnswerState::timedOut; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
+    // The origins whose servers refused a handshake that offered HTTP/1.1 alone (the engine's; see
+    // `chooseProtocol`), and whether this hop offers it alone.
+    std::unordered_set<std::string>* http2Only = nullptr;
+    bool offersHTTP1Alone = false;
     // Bytes moved on the wire so far (both ways), as the library's progress reports them.
     std::uint64_t wireBytes = 0;
 
@@ -658,7 +662,6 @@ void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine:
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     // A proxy's answer to CONNECT is the proxy's, not the server's: no head of it reaches `readHeader`.
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // A transfer ended while its host name is looked up leaves the lookup to finish on its own
@@ -682,6 +685,31 @@ void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine:
 }
 
 void setHeaders(Transfer& t, bool sameOrigin);
+
+// The origin of `url` ("scheme://host:port", in lower case), by which the engine remembers what a
+// server speaks; none when it does not parse.
+std::optional<std::string> originOf(const char* url) {
+    const auto parts = parseURL(url);
+    if (!parts) return std::nullopt;
+    std::string origin = parts->scheme + "://" + parts->host + ":" + parts->port;
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return origin;
+}
+
+// Chooses what the hop of `t` to `url` offers the server. A request with a body goes over HTTP/1.1,
+// where HTTP/2 brings an upload nothing and this library fails it: once a server's complete answer
+// has come, the library stops sending the body at the end of the stream's first window, and it asks
+// to write while it waits for a window it has nothing for. Any other request offers HTTP/2 over TLS
+// too. A server that speaks HTTP/2 alone refuses a handshake that offers HTTP/1.1 alone: the hop is
+// then made again offering both, and so is every later one to that origin (see `offerHTTP2`).
+void chooseProtocol(Transfer& t, const std::string& url) {
+    const auto origin = originOf(url.c_str());
+    const bool http1 = t.sendsBody && !(origin && t.http2Only && t.http2Only->contains(*origin));
+    t.offersHTTP1Alone = http1 && origin && origin->starts_with("https://");
+    curl_easy_setopt(t.easy, CURLOPT_HTTP_VERSION,
+                     static_cast<long>(http1 ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_2TLS));
+}
 
 // Points the handle of `t` at `url`, judged by the loopback rule for this hop: a proxy never carries
 // what goes to this machine (plain http is allowed there only because it stays on it), and a
@@ -770,6 +798,7 @@ bool setUp(Transfer& t, TransferEngine::State& state, const TransferSettings& se
         if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
+    chooseProtocol(t, r.url);
     setHeaders(t, true);
     return true;
 }
@@ -844,6 +873,8 @@ struct TransferEngine::State {
     // Sockets the library has closed that the engine keeps open: each carried a body whose answer is
     // held (see `closeSocket`).
     std::unordered_set<curl_socket_t> keptOpen;
+    // The origins whose servers refused a handshake that offered HTTP/1.1 alone (see `chooseProtocol`).
+    std::unordered_set<std::string> http2Only;
     std::vector<epoll_event> events = std::vector<epoll_event>(64);
     int running = 0;  // what the library reports running (unused)
 
@@ -984,6 +1015,7 @@ struct TransferEngine::State {
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
         t.engineSockets = &sockets;
+        t.http2Only = &http2Only;
         if (settings.resourceTimeout > 0) {
             t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(settings.resourceTimeout));
@@ -1070,10 +1102,11 @@ struct TransferEngine::State {
     }
 
     // Completes the transfers the library reports finished, and sends those that ended with a
-    // redirect to follow on to their next hop.
+    // redirect to follow on to their next hop, and those whose server refused HTTP/1.1 alone to it
+    // again offering HTTP/2.
     void collectFinished() {
         int left = 0;
-        std::vector<std::uint64_t> redirected;
+        std::vector<std::uint64_t> redirected, refused;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* raw = nullptr;
@@ -1082,6 +1115,10 @@ struct TransferEngine::State {
             if (!raw) continue;
             if (code == CURLE_OK && raw->redirectTo) {
                 redirected.push_back(raw->id);
+                continue;
+            }
+            if (code == CURLE_SSL_CONNECT_ERROR && raw->offersHTTP1Alone) {
+                refused.push_back(raw->id);
                 continue;
             }
             // Stopped as asked, by the body callback or (past the bytes on the wire) the progress one.
@@ -1111,6 +1148,13 @@ struct TransferEngine::State {
         for (const auto id : redirected) {
             auto it = active.find(id);
             if (it == active.end() || followRedirect(*it->second)) continue;
+            auto t = take(id);
+            t->outcome.curlCode = CURLE_FAILED_INIT;
+            complete(std::move(t));
+        }
+        for (const auto id : refused) {
+            auto it = active.find(id);
+            if (it == active.end() || offerHTTP2(*it->second)) continue;
             auto t = take(id);
             t->outcome.curlCode = CURLE_FAILED_INIT;
             complete(std::move(t));
@@ -1173,11 +1217,30 @@ struct TransferEngine::State {
         const auto first = parseURL(t.request().url.c_str());
         const auto next = parseURL(t.redirectTo->c_str());
         setDestination(t, *t.redirectTo);
+        chooseProtocol(t, *t.redirectTo);
         setHeaders(t, first && next && first->sameOrigin(*next));
-        if (t.bodyFile) std::rewind(t.bodyFile);
         t.redirectTo.reset();
         ++t.redirects;
         t.droppedBytes = 0;
+        return startHopAgain(t);
+    }
+
+    // Makes the hop of `t`, whose handshake offering HTTP/1.1 alone the server refused, again offering
+    // HTTP/2 too, and every later hop to its origin; false when the library does not take it.
+    bool offerHTTP2(Transfer& t) {
+        curl_multi_remove_handle(multi, t.easy);
+        char* current = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+        const std::string url = current ? current : t.request().url;
+        if (const auto origin = originOf(url.c_str())) http2Only.insert(*origin);
+        chooseProtocol(t, url);
+        return startHopAgain(t);
+    }
+
+    // Starts the hop `t` is at from its beginning, sending its body again; false when the library
+    // does not take it.
+    bool startHopAgain(Transfer& t) {
+        if (t.bodyFile) std::rewind(t.bodyFile);
         t.response.reset();
         t.headComplete = false;
         t.outcome.body.clear();

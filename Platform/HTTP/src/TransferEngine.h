@@ -9,6 +9,11 @@
 // transfer started while or after it stops too), until the process's end (below). A stream's hooks are no completion: they run on the
 // engine's thread as the answer arrives (see TransferStream).
 //
+// A request with a body goes over HTTP/1.1 (HTTP/2 brings an upload nothing, and the transfer library
+// stalls an HTTP/2 body once the server's complete answer has come); any other offers HTTP/2 over TLS
+// too. A server that speaks HTTP/2 alone refuses a handshake offering HTTP/1.1 alone: the hop is made
+// again offering both, as is every later hop of the engine's to that origin.
+//
 // Connections stay in the engine's pool between transfers and are reused. Each hop is judged by the
 // loopback rule (HTTP/Loopback.h): a transfer to plain http off this machine or to an address that
 // names no host fails before any connection (unsupported protocol, could not connect), and no

@@ -579,15 +579,18 @@ std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(
 
 // Expects the transfer that ended with `outcome`, whose engine announced `heads`, to have the answer
 // `status` (announced once), or, for 0, none: a failure without a response or a head, where the
-// server's success before the body (`early`, 0: none) came in vain.
+// server's success before the body (`early`, 0: none) came in vain. A server that resets the
+// connection at once may take its success with it before the client has read it (`earlyMayBeLost`).
 void expectAnswer(const HTTP::detail::TransferOutcome& outcome, const std::vector<int>& heads, int status,
-                  int early = 0) {
+                  int early = 0, bool earlyMayBeLost = false) {
     if (status == 0) {
         EXPECT_NE(outcome.curlCode, 0);
         EXPECT_FALSE(outcome.response);
         EXPECT_TRUE(heads.empty());
-        EXPECT_EQ(outcome.answeredEarly, early != 0);
-        EXPECT_EQ(outcome.earlyAnswer ? outcome.earlyAnswer->statusCode : 0, early);
+        EXPECT_EQ(outcome.answeredEarly, outcome.earlyAnswer.has_value());
+        if (outcome.earlyAnswer || !earlyMayBeLost) {
+            EXPECT_EQ(outcome.earlyAnswer ? outcome.earlyAnswer->statusCode : 0, early);
+        }
         return;
     }
     EXPECT_FALSE(outcome.earlyAnswer);
@@ -698,7 +701,7 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         }
         request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
         const auto [outcome, heads] = transferredWithHeads(engine, request);
-        expectAnswer(outcome, heads, c.status, c.early);
+        expectAnswer(outcome, heads, c.status, c.early, true);  // the server resets what it leaves unread
         EXPECT_EQ(server.requests(), c.keptAlive ? 2 : 1);
     }
 }
@@ -757,7 +760,7 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
                 }
             },
             c.keptBytes);
-        expectAnswer(outcome, heads, c.status, c.status == 0 ? 200 : 0);
+        expectAnswer(outcome, heads, c.status, c.status == 0 ? 200 : 0, c.resetUnread);
         if (c.keptBytes > 0) EXPECT_EQ(outcome.body, std::vector<std::uint8_t>(c.keptBytes, 'a'));
         if (!server) continue;
         if (c.status == 0) {
@@ -909,7 +912,8 @@ TEST(TransferEngineTest, AStreamAnsweredBeforeTheBodyOpensOnceTheServerTookTheBo
 // reads the whole request (every frame up to the end of its stream), then sends its own settings and
 // the answer together. The client acknowledges those settings as it reads them, before it reads the
 // answer: bytes of its own, written after the whole request, that the server never acknowledges: it
-// resets the connection once it has read them.
+// resets the connection once it has read them. It speaks HTTP/2 alone: a handshake that does not
+// offer it is refused, and the next connection taken instead.
 class HTTP2AnswerServer {
 public:
     HTTP2AnswerServer() {
@@ -992,11 +996,18 @@ private:
     }
 
     void serve() {
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) return;
-        SSL* ssl = SSL_new(context_);
-        SSL_set_fd(ssl, connection);
-        if (SSL_accept(ssl) == 1 && readRequest(ssl)) {
+        int connection = -1;
+        SSL* ssl = nullptr;
+        for (;;) {
+            connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) return;
+            ssl = SSL_new(context_);
+            SSL_set_fd(ssl, connection);
+            if (SSL_accept(ssl) == 1) break;
+            SSL_free(ssl);
+            close(connection);
+        }
+        if (readRequest(ssl)) {
             readWholeRequest_ = true;  // now: the client may have read the answer before this thread goes on
             // From here, what the client sends is acknowledged only after a delay (or with the next
             // bytes the server sends), which the reset below never lets come.
@@ -1065,6 +1076,33 @@ bool threadEnded(const std::string& id) {
     fields >> flags;
     constexpr unsigned long exiting = 0x4;  // PF_EXITING
     return fields && (flags & exiting) != 0;
+}
+
+// A request with a body goes over HTTP/1.1 (over HTTP/2 the transfer library stops sending a body
+// once the server's complete answer has come, see below), any other offers HTTP/2 too. A server that
+// speaks HTTP/2 alone refuses the handshake that offers HTTP/1.1 alone: the request goes again
+// offering both, and so do later ones to that server, which offer HTTP/1.1 alone no more.
+TEST(TransferEngineTest, AnUploadOffersHTTP1AloneUnlessTheServerSpeaksHTTP2Alone) {
+    HTTP::Testing::HTTP2AnswerFirstServer server;
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    const auto [read, readHeads] =
+        transferredWithHeads(engine, HTTP::URLRequest{.url = server.url("/settings"), .timeoutInterval = 10});
+    expectAnswer(read, readHeads, 200);
+    EXPECT_EQ(server.offers(), std::vector<std::string>{"h2,http/1.1"});
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+    request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto [outcome, heads] = transferredWithHeads(engine, request);
+        expectAnswer(outcome, heads, 200);
+    }
+    const auto offers = server.offers();
+    ASSERT_GE(offers.size(), 2u);
+    EXPECT_EQ(offers[1], "http/1.1");
+    EXPECT_EQ(std::count(offers.begin(), offers.end(), "http/1.1"), 1);
+    EXPECT_EQ(server.bodies(), std::vector<std::string>(2, std::string(1000, 'e')));
 }
 
 // The state of the thread `id` of this process, as the system lists it ('R' running, 'S' asleep…).
