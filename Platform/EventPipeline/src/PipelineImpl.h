@@ -172,6 +172,7 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     // The whole answer to `sending`.
     void onSent(Sending& sending, const HTTP::DataResponse& response);
     void delivered(Sending& sending);
+    bool splitForNext(detail::EventQueue::Claim& claim);
     Dispatch::Duration backOff(unsigned failureCount);
     // The back-off, kept in "backoff.json" of the storage folder for the processes that follow.
     static constexpr const char* backOffFile = "backoff.json";

@@ -5,8 +5,12 @@
 // 2xx to it has arrived, whatever its body then does (it may trickle for ever, or stop short): the
 // next batch goes then. The HTTP client announces no proxy's answer to CONNECT and no interim
 // answer; a success the collector sends before it has read the batch (it may answer first and read
-// after) is announced once the batch was sent whole and acknowledged, and fails the request (the
-// batch stays) when the connection breaks before. Any other answer counts only when it arrived whole.
+// after) is announced once the batch was sent whole and acknowledged, and fails the request when the
+// batch does not reach the collector whole (the connection ends first, the body stops being sent,
+// or none of it moves until the time-out). Such a collector cannot take that batch whole: the batch
+// is split in two as for a 413, the halves sent next, down to single events, and a single event is
+// kept and passed over, so it never holds back the batches after it. Any other answer counts only
+// when it arrived whole.
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
@@ -229,24 +233,33 @@ void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response
         sendNext();
         return;
     }
-    if (answered && status == 413 && events > 1) {
-        std::set<std::string> before;
-        for (const auto& batch : queue->closedBatches()) before.insert(batch.path);
-        if (queue->split(std::move(claim))) {
-            log(LogLevel::info, "the collector found a batch of " + std::to_string(events) +
-                                    " events too large (413); it is split in two and sent again");
-            // The halves go next, the first half first, before the batches after them in this round.
-            std::vector<detail::EventQueue::Batch> halves;
-            for (auto& batch : queue->closedBatches()) {
-                if (!before.contains(batch.path)) halves.push_back(std::move(batch));
-            }
-            std::sort(halves.begin(), halves.end(),
-                      [](const auto& a, const auto& b) { return a.name.tag > b.name.tag; });  // taken from the back
-            roundBatches.insert(roundBatches.end(), std::make_move_iterator(halves.begin()),
-                                std::make_move_iterator(halves.end()));
+    if (answered && status == 413 && events > 1 && splitForNext(claim)) {
+        log(LogLevel::info, "the collector found a batch of " + std::to_string(events) +
+                                " events too large (413); it is split in two and sent again");
+        sendNext();
+        return;
+    }
+    if (!answered && response.earlyResponse) {
+        // The collector answered before it had the batch, and the batch then never reached it whole
+        // (it closed the connection, the body stopped being sent, or none of it moved until the
+        // time-out): a collector that cannot take this batch whole, not one that is failing. As for a
+        // 413, the batch is split in two, the halves sent next; a single event is kept, and the
+        // batches after it go on.
+        if (events > 1 && splitForNext(claim)) {
+            log(LogLevel::info, "the collector answered a batch of " + std::to_string(events) +
+                                    " events before it had it, and the batch then did not reach it whole; it "
+                                    "is split in two and sent again");
             sendNext();
             return;
         }
+        roundFailure = "an answer before the batch, which then did not reach the collector whole";
+        log(LogLevel::info, "the collector answered a batch of " + std::to_string(events) +
+                                (events == 1 ? " event" : " events") +
+                                " before it had it, and the batch then did not reach it whole; it is kept, and "
+                                "the batches after it are sent");
+        runPendingSyncs();
+        sendNext();
+        return;
     }
     if (answered && status >= 400 && status < 500 && status != 429) {
         log(LogLevel::warning, "the collector refused a batch of " + std::to_string(events) + " events with status " +
@@ -279,6 +292,24 @@ void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response
     }
     backOffAfterFailure(reason, asked);
     finishRound();
+}
+
+// On `work`: splits the batch of `claim` in two halves in the queue, which this round sends next, the
+// first half first, before the batches after them; false (the batch stays as it was) when it cannot be
+// split.
+bool Pipeline::Impl::splitForNext(detail::EventQueue::Claim& claim) {
+    std::set<std::string> before;
+    for (const auto& batch : queue->closedBatches()) before.insert(batch.path);
+    if (!queue->split(std::move(claim))) return false;
+    std::vector<detail::EventQueue::Batch> halves;
+    for (auto& batch : queue->closedBatches()) {
+        if (!before.contains(batch.path)) halves.push_back(std::move(batch));
+    }
+    std::sort(halves.begin(), halves.end(),
+              [](const auto& a, const auto& b) { return a.name.tag > b.name.tag; });  // taken from the back
+    roundBatches.insert(roundBatches.end(), std::make_move_iterator(halves.begin()),
+                        std::make_move_iterator(halves.end()));
+    return true;
 }
 
 // On `work`: the next round waits the back-off of one more failure, or what the collector asked for

@@ -15,6 +15,7 @@
 
 #include "EventPipeline/Pipeline.h"
 #include "HTTP/Testing/AnswerFirstServer.h"
+#include "HTTP/Testing/HTTP2AnswerFirstServer.h"
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "PipelineFixture.h"
@@ -317,7 +318,8 @@ TEST_F(UploadTest, BehindAProxyOnlyTheCollectorsOwnAnswerDeliversABatch) {
 }
 
 // A collector that answers 200 having read only the head of a batch of 434 KB, and resets the
-// connection, has not taken it: the batch stays queued, whole, and the next process sends it again.
+// connection, has not taken it: its events stay queued (the batch whole, or split in two when the
+// pipeline read the 200 before the reset), and the next process sends each of them once.
 TEST_F(UploadTest, ABatchAnswered200BeforeItWasReadStaysQueued) {
     HTTP::Testing::RawAnswerServer early("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
     auto c = configuration();
@@ -331,7 +333,8 @@ TEST_F(UploadTest, ABatchAnswered200BeforeItWasReadStaysQueued) {
         for (unsigned i = 0; i < kEvents; ++i) pipeline->track("Event", AnyValue::Dictionary{{"padding", padding}});
         const auto report = flushed(*pipeline);
         EXPECT_EQ(report.sentBatches, 0u);
-        EXPECT_EQ(report.keptBatches, 1u);
+        EXPECT_GE(report.keptBatches, 1u);
+        EXPECT_LE(report.keptBatches, 2u);
         EXPECT_EQ(pipeline->queuedEventCount(), kEvents);
         EXPECT_GT(early.received(), 0u);
         EXPECT_LT(early.received(), 64u * 1024);
@@ -340,10 +343,16 @@ TEST_F(UploadTest, ABatchAnswered200BeforeItWasReadStaysQueued) {
     auto pipeline = started(c);
     flushed(*pipeline);
     EXPECT_EQ(pipeline->queuedEventCount(), 0u);
-    const auto received = collector.received();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].body["batch"].asArray()->size(), kEvents);
-    EXPECT_GT(Foundation::JSONSerialization::string(received[0].body).size(), 400u * 1024);
+    std::set<std::string> messageIds;
+    std::size_t events = 0;
+    for (const auto& batch : collector.received()) {
+        for (const auto& event : *batch.body["batch"].asArray()) {
+            messageIds.insert(*event["messageId"].asString());
+            ++events;
+        }
+    }
+    EXPECT_EQ(events, kEvents);
+    EXPECT_EQ(messageIds.size(), kEvents);
 }
 
 // A collector that answers 200 at a batch's head and reads the batch only after (acknowledge, then
@@ -387,6 +396,103 @@ TEST_F(UploadTest, ACollectorThatAnswersBeforeItReadsGetsEachBatchOnce) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{largeEvents, 3, 1}));
     EXPECT_GT(bodies[0].size(), HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay());
     EXPECT_EQ(std::set<std::string>(messageIds.begin(), messageIds.end()).size(), largeEvents + 4);
+}
+
+// The messageIds of the events in `bodies` (batches as a collector read them), in order.
+std::vector<std::string> messageIdsOf(const std::vector<std::string>& bodies) {
+    std::vector<std::string> ids;
+    for (const auto& text : bodies) {
+        const auto body = Foundation::JSONSerialization::jsonObject(text);
+        for (const auto& event : *body["batch"].asArray()) ids.push_back(*event["messageId"].asString());
+    }
+    return ids;
+}
+
+// A collector that answers "HTTP/1.0 200" at a batch's head, before it reads the batch, keeps no
+// connection after its answer: the client stops sending a batch it has not written whole by then, and
+// the batch never reaches the collector. That collector is not failing: it takes no batch larger than
+// what the client writes before the answer comes. So the batch is split in two, the halves sent next
+// and split again until they go, and the batches after it in the round go on: every event arrives
+// once, in one round. The first batch is larger than the buffers on the way, so the client is still
+// sending it as the answer arrives; batches of two events the client writes whole with their head.
+TEST_F(UploadTest, ABatchTheCollectorAnsweredButCouldNotTakeWholeIsSplitAndTheRoundGoesOn) {
+    HTTP::Testing::AnswerFirstServer hasty(
+        "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    hasty.letRead();  // each body, once it has answered
+    const std::string padding(30 * 1024, 'p');
+    const std::size_t largeEvents =
+        HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay() / padding.size() + 1;
+    auto c = configuration();
+    c.apiHost = "127.0.0.1:" + std::to_string(hasty.port());
+    c.maximumBatchEvents = static_cast<unsigned>(largeEvents);
+    c.maximumBatchBytes = (largeEvents + 1) * (padding.size() + 1024);
+    auto pipeline = started(c);
+    for (std::size_t i = 0; i < largeEvents; ++i) pipeline->track("Event", AnyValue::Dictionary{{"padding", padding}});
+    for (int i = 0; i < 3; ++i) pipeline->track("Small");  // the second batch, closed by the flush
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.keptBatches, 0u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    ASSERT_GE(report.sentBatches, 3u);  // two halves at least, and the second batch
+
+    ASSERT_TRUE(hasty.awaitBodies(report.sentBatches));
+    const auto bodies = hasty.bodies();
+    EXPECT_EQ(bodies.size(), report.sentBatches);
+    const auto ids = messageIdsOf(bodies);
+    EXPECT_EQ(ids.size(), largeEvents + 3);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), largeEvents + 3);
+    const auto lines = logs();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("answered a batch of " + std::to_string(largeEvents) + " events before it had it") !=
+               std::string::npos;
+    }));
+}
+
+// A collector that speaks HTTP/2 alone, answers a batch at once with a complete 200, and then reads
+// it: the transfer library sends a body no further than its stream's first window once that answer
+// has come, whatever the collector grants, so a batch larger than the window never reaches it whole,
+// and its transfer runs to its time-out. That batch is split, and the halves, which fit, go next; a
+// single event larger than the window is kept and passed over; the batches after them go on. Every
+// event that can go arrives once, in one round.
+TEST_F(UploadTest, ACollectorThatAnswersAtOnceOverHTTP2GetsWhatFitsAndTheRoundGoesOn) {
+    HTTP::Testing::HTTP2AnswerFirstServer hasty;
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    proxy.relayTo(hasty.port());
+    auto c = configuration();
+    c.apiHost = "remote.test:" + std::to_string(hasty.port()) + "/v1";
+    c.certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile();
+    c.requestTimeout = 1;  // what ends a stalled upload
+    c.maximumBatchBytes = 80 * 1024;
+    auto pipeline = started(c);
+    // Batches of 70 KB (one event), 75 KB (three) and 11 KB (three), each closed by the event after it.
+    pipeline->track("Too large", AnyValue::Dictionary{{"padding", std::string(70 * 1024, 'p')}});
+    for (int i = 0; i < 3; ++i)
+        pipeline->track("Event", AnyValue::Dictionary{{"padding", std::string(25 * 1024, 'p')}});
+    pipeline->track("Event", AnyValue::Dictionary{{"padding", std::string(10 * 1024, 'p')}});
+    for (int i = 0; i < 2; ++i) pipeline->track("Small");
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 3u);  // the second batch's halves, and the third
+    EXPECT_EQ(report.keptBatches, 1u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+
+    ASSERT_TRUE(hasty.awaitBodies(3));
+    std::vector<std::string> names;
+    std::vector<std::string> ids;
+    for (const auto& text : hasty.bodies()) {
+        const auto body = Foundation::JSONSerialization::jsonObject(text);
+        for (const auto& event : *body["batch"].asArray()) {
+            names.push_back(*event["event"].asString());
+            ids.push_back(*event["messageId"].asString());
+        }
+    }
+    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 6u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Too large"), 0);
+    const auto lines = logs();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("answered a batch of 1 event before it had it") != std::string::npos &&
+               line.find("it is kept") != std::string::npos;
+    }));
 }
 
 }  // namespace

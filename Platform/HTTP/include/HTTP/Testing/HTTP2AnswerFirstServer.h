@@ -101,6 +101,11 @@ public:
         std::lock_guard lock(mutex_);
         return answers_;
     }
+    // Waits (at most 20 s) until it has read `count` bodies whole in all; false when it has not.
+    bool awaitBodies(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return bodies_.size() >= count; });
+    }
     // Waits (at most 20 s) until it has read `count` bytes of bodies in all, whole or not; false when
     // it has not.
     bool awaitBodyBytes(std::size_t count) {

@@ -6,7 +6,8 @@
 // told to drop, after its answer, whatever else comes until the client closes, as a server that
 // refuses a body early does, so the refusal reaches the client before any reset). Given
 // a first answer, it first reads a whole request and answers it so on the same connection, kept
-// alive, then the next request as above. Header-only; tests only.
+// alive, then the next request as above. Any later connection is reset at once. Header-only; tests
+// only.
 //
 //   HTTP::Testing::RawAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST of a large body to server.url()
@@ -50,9 +51,18 @@ public:
                 connection_ = connection;
             }
             if (!firstAnswer_ || serve(connection, *firstAnswer_, Body::read)) serve(connection, answer_, body);
-            std::lock_guard lock(mutex_);
-            connection_ = -1;
-            close(connection);
+            {
+                std::lock_guard lock(mutex_);
+                connection_ = -1;
+                close(connection);
+            }
+            for (;;) {
+                const int later = accept(listener_, nullptr, nullptr);
+                if (later < 0) return;
+                const linger reset{.l_onoff = 1, .l_linger = 0};
+                setsockopt(later, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                close(later);
+            }
         });
     }
     ~RawAnswerServer() {
