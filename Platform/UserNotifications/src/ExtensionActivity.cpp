@@ -60,8 +60,10 @@ bool ExtensionActivity::endWhenIdle(Dispatch::Instant deadline) {
         if (r.running == 0) break;
         const auto now = Dispatch::MonotonicClock::now();
         if (now >= deadline) break;
-        // The condition variable's clock is not the monotonic boot clock: wait in short slices.
-        r.idle.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::milliseconds(50)));
+        // The condition variable's clock stops while the machine sleeps, and the monotonic boot clock
+        // does not: a deadline that passes during a sleep is seen within a slice. An activity's end
+        // wakes the wait at once, so a slice costs a wake only while work is still running.
+        r.idle.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::seconds(1)));
     }
     r.ending = true;
     return r.running == 0;
