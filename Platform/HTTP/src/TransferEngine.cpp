@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -657,6 +658,17 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
 
 int closeSocket(void* state, curl_socket_t socket) noexcept;
 
+// Whether the library's own list of the system's authorities is a file that is there (it may name a
+// folder of them beside it, which says nothing more where the file is the system's whole list).
+bool systemAuthoritiesAreOneFile() {
+    static const bool oneFile = [] {
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        std::error_code error;
+        return info && info->cainfo && std::filesystem::is_regular_file(info->cainfo, error);
+    }();
+    return oneFile;
+}
+
 // The options every transfer of an engine shares, which a pooled handle keeps.
 void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine::State& state) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
@@ -669,8 +681,14 @@ void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine:
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The authorities are one file, without the system's folder of them: the library then reads them
+    // once for the engine and keeps them (it keeps none it reads with a folder), instead of parsing
+    // the whole system list again for every connection, some 30 ms of CPU each, which a server that
+    // closes each connection after its answer would make of every request.
     if (settings.certificateAuthorityFile) {
         curl_easy_setopt(e, CURLOPT_CAINFO, settings.certificateAuthorityFile->c_str());
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    } else if (systemAuthoritiesAreOneFile()) {
         curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
