@@ -199,6 +199,15 @@ struct Transfer {
     std::string heldStream;
     bool held() const { return answer == AnswerState::held || answer == AnswerState::heldAfterEnd; }
     bool accepted() const { return answer == AnswerState::accepted; }
+    // The answer, accepted, has come whole: its head ended, and its body (not encoded) reached the
+    // length the head gave.
+    bool answerCameWhole() const {
+        if (!accepted() || !headComplete || !response || redirectTo || stream.onData) return false;
+        const auto length = response->headers.value("Content-Length");
+        const auto encoding = response->headers.value("Content-Encoding");
+        return length && (!encoding || equalsIgnoringCase(trim(*encoding), "identity")) &&
+               outcome.body.size() == expectedBytes;
+    }
     // A success came before the body, and the body never came to count for it: no answer.
     bool answeredInVain() const { return held() || answer == AnswerState::lost || answer == AnswerState::timedOut; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
@@ -1138,6 +1147,14 @@ struct TransferEngine::State {
             if (code == CURLE_SSL_CONNECT_ERROR && raw->offersHTTP1Alone) {
                 refused.push_back(raw->id);
                 continue;
+            }
+            // An answer that came whole is the answer, whatever befell the exchange after it: over
+            // HTTP/2 the library ends a body it stops sending (after an early refusal) short of its
+            // length, and a strict server then resets the stream whose answer it has given.
+            if ((code == CURLE_HTTP2_STREAM || code == CURLE_HTTP2 || code == CURLE_SEND_ERROR ||
+                 code == CURLE_RECV_ERROR) &&
+                raw->answerCameWhole()) {
+                code = CURLE_OK;
             }
             // Stopped as asked, by the body callback or (past the bytes on the wire) the progress one.
             if ((code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK) && raw->cutAtKeptBytes) {

@@ -1105,6 +1105,21 @@ TEST(TransferEngineTest, AnUploadOffersHTTP1AloneUnlessTheServerSpeaksHTTP2Alone
     EXPECT_EQ(server.bodies(), std::vector<std::string>(2, std::string(1000, 'e')));
 }
 
+// A refusal a server sends at once over HTTP/2, complete, is the answer, and the library stops
+// sending the body: whatever befalls the stream after it (a strict server resets it once the library
+// ends the body short of its length, which may come before the library has ended the transfer).
+TEST(TransferEngineTest, ARefusalSentAtOnceOverHTTP2IsTheAnswerWhateverFollows) {
+    HTTP::Testing::HTTP2AnswerFirstServer server(HTTP::Testing::HTTP2AnswerFirstServer::Answer::refusalAndReset);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+    request.httpBody = std::vector<std::uint8_t>(100'000, 'e');
+    const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, 512);
+    expectAnswer(outcome, heads, 413);
+    EXPECT_TRUE(outcome.body.empty());
+}
+
 // The state of the thread `id` of this process, as the system lists it ('R' running, 'S' asleep…).
 char threadState(const std::string& id) {
     std::ifstream file("/proc/self/task/" + id + "/stat");

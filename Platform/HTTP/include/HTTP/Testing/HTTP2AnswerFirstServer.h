@@ -9,7 +9,10 @@
 // small, so a client still writing a body's first window (65,535 bytes) is held up by the connection
 // itself when the answer reaches it. It records each body it read whole, and counts the bytes of
 // bodies it read. Every connection is served on its own thread until the client ends it, the test
-// closes them (`closeConnections`), or the server ends. Header-only; tests only.
+// closes them (`closeConnections`), or the server ends. Told so, it refuses instead (`413`, no body),
+// reads nothing of the body, and resets the stream (PROTOCOL_ERROR) once the client ends it, as a
+// strict server does whose client ends a body short of its length after an early refusal.
+// Header-only; tests only.
 //
 //   HTTP::Testing::HTTP2AnswerFirstServer server;
 //   …  // a POST to server.url("/batch"), trusting TestServer::certificateAuthorityFile()
@@ -42,7 +45,12 @@ public:
     // The window every stream starts with: the most of a body a client may send before it is granted more.
     static constexpr std::size_t kFirstWindow = 65'535;
 
-    HTTP2AnswerFirstServer() {
+    enum class Answer {
+        success,          // 200 "{}", then reads the body
+        refusalAndReset,  // 413 with an empty body; resets the stream once the client ends it
+    };
+
+    explicit HTTP2AnswerFirstServer(Answer answer = Answer::success) : answer_(answer) {
         const std::string fixtures = VURIZ_HTTP_FIXTURES;
         context_ = SSL_CTX_new(TLS_server_method());
         if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
@@ -162,8 +170,16 @@ private:
         for (const int shift : {24, 16, 8, 0}) out.push_back(static_cast<char>(increment >> shift));
     }
     // The complete answer on `stream`: HEADERS with ":status: 200" (entry 8 of the static table) and
-    // "content-length: 2" (a literal with the name of entry 28), then DATA "{}" ending the stream.
-    static void putAnswer(std::string& out, std::uint32_t stream) {
+    // "content-length: 2" (a literal with the name of entry 28), then DATA "{}" ending the stream; or
+    // HEADERS with ":status: 413" (a literal with the name of entry 8) and "content-length: 0"
+    // ending the stream.
+    void putAnswer(std::string& out, std::uint32_t stream) const {
+        if (answer_ == Answer::refusalAndReset) {
+            static constexpr char fields[] = {'\x08', '\x03', '4', '1', '3', '\x0f', '\x0d', '\x01', '0'};
+            putFrameHead(out, sizeof fields, 1, 0x4 | 0x1, stream);
+            out.append(fields, sizeof fields);
+            return;
+        }
         static constexpr char fields[] = {'\x88', '\x0f', '\x0d', '\x01', '2'};
         putFrameHead(out, sizeof fields, 1, 0x4, stream);
         out.append(fields, sizeof fields);
@@ -233,8 +249,15 @@ private:
                     putAnswer(out, stream);
                     std::lock_guard lock(mutex_);
                     ++answers_;
-                    if (!(flags & 0x1)) bodies[stream];  // a body follows
-                } else if (type == 0 && bodies.contains(stream)) {
+                    if (!(flags & 0x1) && answer_ == Answer::success) bodies[stream];  // a body follows
+                } else if (type == 0 && !bodies.contains(stream)) {
+                    // Of a stream it refused: the connection's window back, and, at its end, a reset.
+                    if (length > 0) putWindowUpdate(out, 0, length);
+                    if (flags & 0x1) {
+                        putFrameHead(out, 4, 3, 0, stream);
+                        out.append("\0\0\0\x01", 4);  // PROTOCOL_ERROR
+                    }
+                } else if (type == 0) {
                     std::string_view data = payload;
                     if ((flags & 0x8) && !data.empty()) {  // padded: the pad's length, the data, the pad
                         const std::size_t pad = static_cast<unsigned char>(data.front());
@@ -258,6 +281,7 @@ private:
         }
     }
 
+    Answer answer_;
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int port_ = 0;
