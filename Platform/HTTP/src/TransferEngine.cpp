@@ -208,6 +208,13 @@ struct Transfer {
         return length && (!encoding || equalsIgnoringCase(trim(*encoding), "identity")) &&
                outcome.body.size() == expectedBytes;
     }
+    // Whether the transfer ends now, with the answer it has: one whose first bytes alone the caller
+    // keeps, which came whole while the library still had body to send (a refusal sent early, which
+    // holds whatever the body). Over HTTP/2 the library would stop sending the body and then wait
+    // until the time-out for a stream's end the server need not send.
+    bool endsWithWholeAnswer() const {
+        return keptBytes > 0 && sendsBody && bodyBytes > 0 && !bodyEnd && answerCameWhole();
+    }
     // A success came before the body, and the body never came to count for it: no answer.
     bool answeredInVain() const { return held() || answer == AnswerState::lost || answer == AnswerState::timedOut; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
@@ -293,6 +300,10 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         body.reserve(static_cast<std::size_t>(expected));
     }
     body.insert(body.end(), bytes, bytes + n);
+    if (transfer->endsWithWholeAnswer()) {
+        transfer->cutAtKeptBytes = true;
+        return 0;  // ends the transfer, complete
+    }
     return n;
 }
 
@@ -609,6 +620,10 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
             return n;
         }
         if (!acceptAnswer(*transfer)) return 0;
+        if (transfer->endsWithWholeAnswer()) {
+            transfer->cutAtKeptBytes = true;
+            return 0;  // ends the transfer, complete
+        }
     } else if (transfer->response && !line.empty()) {
         const auto colon = line.find(':');
         if (colon != std::string_view::npos) {

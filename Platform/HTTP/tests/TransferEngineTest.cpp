@@ -1102,22 +1102,32 @@ TEST(TransferEngineTest, AnUploadOffersHTTP1AloneUnlessTheServerSpeaksHTTP2Alone
     ASSERT_GE(offers.size(), 2u);
     EXPECT_EQ(offers[1], "http/1.1");
     EXPECT_EQ(std::count(offers.begin(), offers.end(), "http/1.1"), 1);
+    // Taken by the server's system as the engine saw them acknowledged, read by the server since.
+    ASSERT_TRUE(server.awaitBodies(2));
     EXPECT_EQ(server.bodies(), std::vector<std::string>(2, std::string(1000, 'e')));
 }
 
-// A refusal a server sends at once over HTTP/2, complete, is the answer, and the library stops
-// sending the body: whatever befalls the stream after it (a strict server resets it once the library
-// ends the body short of its length, which may come before the library has ended the transfer).
+// A refusal a server sends at once over HTTP/2, complete, is the answer, and the transfer ends with
+// it (its first bytes are all the caller keeps) while the library still has body to send: whatever
+// then befalls the stream (a strict server resets it once the library ends the body short of its
+// length), and without waiting for a stream's end that the library would wait for until the
+// time-out where the server does nothing more.
 TEST(TransferEngineTest, ARefusalSentAtOnceOverHTTP2IsTheAnswerWhateverFollows) {
-    HTTP::Testing::HTTP2AnswerFirstServer server(HTTP::Testing::HTTP2AnswerFirstServer::Answer::refusalAndReset);
-    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
-        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
-        .maximumResponseBytes = 1024});
-    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
-    request.httpBody = std::vector<std::uint8_t>(100'000, 'e');
-    const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, 512);
-    expectAnswer(outcome, heads, 413);
-    EXPECT_TRUE(outcome.body.empty());
+    using Answer = HTTP::Testing::HTTP2AnswerFirstServer::Answer;
+    for (const auto answer : {Answer::refusalAndReset, Answer::refusal}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        HTTP::Testing::HTTP2AnswerFirstServer server(answer);
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+            .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+            .maximumResponseBytes = 1024});
+        // A time-out past the test's own wait for the transfer's end.
+        HTTP::URLRequest request{
+            .url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 60};
+        request.httpBody = std::vector<std::uint8_t>(100'000, 'e');
+        const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, 512);
+        expectAnswer(outcome, heads, 413);
+        EXPECT_TRUE(outcome.body.empty());
+    }
 }
 
 // The state of the thread `id` of this process, as the system lists it ('R' running, 'S' asleep…).

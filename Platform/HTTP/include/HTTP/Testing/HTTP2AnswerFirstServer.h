@@ -9,9 +9,10 @@
 // small, so a client still writing a body's first window (65,535 bytes) is held up by the connection
 // itself when the answer reaches it. It records each body it read whole, and counts the bytes of
 // bodies it read. Every connection is served on its own thread until the client ends it, the test
-// closes them (`closeConnections`), or the server ends. Told so, it refuses instead (`413`, no body),
-// reads nothing of the body, and resets the stream (PROTOCOL_ERROR) once the client ends it, as a
-// strict server does whose client ends a body short of its length after an early refusal.
+// closes them (`closeConnections`), or the server ends. Told so, it refuses instead (`413`, no body)
+// and takes nothing of the body; and, told so, it also resets the stream (PROTOCOL_ERROR) once the
+// client ends it, as a strict server does whose client ends a body short of its length after an
+// early refusal.
 // Header-only; tests only.
 //
 //   HTTP::Testing::HTTP2AnswerFirstServer server;
@@ -47,6 +48,7 @@ public:
 
     enum class Answer {
         success,          // 200 "{}", then reads the body
+        refusal,          // 413 with an empty body; nothing more on the stream
         refusalAndReset,  // 413 with an empty body; resets the stream once the client ends it
     };
 
@@ -174,7 +176,7 @@ private:
     // HEADERS with ":status: 413" (a literal with the name of entry 8) and "content-length: 0"
     // ending the stream.
     void putAnswer(std::string& out, std::uint32_t stream) const {
-        if (answer_ == Answer::refusalAndReset) {
+        if (answer_ != Answer::success) {
             static constexpr char fields[] = {'\x08', '\x03', '4', '1', '3', '\x0f', '\x0d', '\x01', '0'};
             putFrameHead(out, sizeof fields, 1, 0x4 | 0x1, stream);
             out.append(fields, sizeof fields);
@@ -253,7 +255,7 @@ private:
                 } else if (type == 0 && !bodies.contains(stream)) {
                     // Of a stream it refused: the connection's window back, and, at its end, a reset.
                     if (length > 0) putWindowUpdate(out, 0, length);
-                    if (flags & 0x1) {
+                    if ((flags & 0x1) && answer_ == Answer::refusalAndReset) {
                         putFrameHead(out, 4, 3, 0, stream);
                         out.append("\0\0\0\x01", 4);  // PROTOCOL_ERROR
                     }
