@@ -15,6 +15,7 @@
 #include "Foundation/FileManager.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/UsersRoot.h"
+#include "TestSupport/MachineFeatures.h"
 #include "VurizLogging/SpoolCrashReporter.hpp"
 
 using namespace VurizLogging;
@@ -95,7 +96,8 @@ TEST(PosixLogFileSystem, AFolderNotTheUsersOwnGetsNoLog) {
         std::optional<uid_t> owner;
     };
     std::vector<Case> cases = {{"writable by everyone", 0777, std::nullopt}};
-    if (::geteuid() == 0) cases.push_back({"another user's", 0755, uid_t{4242}});
+    // As root, where root may give a folder to another user.
+    if (!TestSupport::missingRootOver({4242}, {4242})) cases.push_back({"another user's", 0755, uid_t{4242}});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         const TestSupport::TemporaryFolder folder;
@@ -121,6 +123,7 @@ TEST(PosixLogFileSystem, AFolderNotTheUsersOwnGetsNoLog) {
 // user's root) leaves their folders and files the user's, with the modes the user's own runs give.
 TEST(PosixLogFileSystem, WhatRootLogsInAUsersRootIsTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    if (const auto missing = TestSupport::missingRootOver({4242}, {4343})) GTEST_SKIP() << *missing;
     const TestSupport::UsersRoot root(4242, 4343);
     const Foundation::ScopedEnvironmentVariable variable(std::string(Foundation::FileManager::systemRootVariable),
                                                          root.pathString());

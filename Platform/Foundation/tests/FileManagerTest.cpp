@@ -6,6 +6,7 @@
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
+#include "TestSupport/MachineFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ TEST(FileManager, NoHomeIsNoSystemRoot) {
     // A user the user database does not know, with HOME unset or relative.
     if (::geteuid() != 0) GTEST_SKIP() << "running as a user without an entry needs root";
     constexpr uid_t unknownUser = 2'000'000'109;
+    if (const auto missing = TestSupport::missingRootOver({unknownUser}, {})) GTEST_SKIP() << *missing;
     ASSERT_EQ(::getpwuid(unknownUser), nullptr);
     const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", std::nullopt);
     for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("tmp")}) {
@@ -408,6 +410,7 @@ TEST(FileManager, TheSystemsAccountsTellAPrivateGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group needs root";
     const auto shared = TestSupport::sharedSystemGroup();
     if (!shared) GTEST_SKIP() << "no group of another account";
+    if (const auto missing = TestSupport::missingRootOver({}, {shared->gid})) GTEST_SKIP() << *missing;
     ASSERT_EQ(::chown(root.pathString().c_str(), 0, shared->gid), 0);
     const auto problem = FileManager::defaultManager().systemRootProblem();
     ASSERT_TRUE(problem);
@@ -422,6 +425,8 @@ TEST(FileManager, TheSystemsAccountsTellAPrivateGroup) {
 TEST(FileManager, RootUsesTheFoldersOfTheRootsOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "making folders of other users needs root";
     constexpr uid_t kOwner = 4242, kThirdUser = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner, kThirdUser}, {kOwner, kThirdUser}))
+        GTEST_SKIP() << *missing;
     TestSupport::AccountTable accounts;
     accounts.addUserWithPrivateGroup("root", 0, 0);
     accounts.addUserWithPrivateGroup("owner", kOwner, kOwner);
@@ -475,6 +480,7 @@ TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user, and giving files to them, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder root;
     const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     ASSERT_EQ(::chown(root.pathString().c_str(), kOwner, kOwnersGroup), 0);
@@ -538,6 +544,7 @@ TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
     if (::geteuid() != 0) GTEST_SKIP() << "a home of another user, and giving folders to them, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     namespace fs = std::filesystem;
     enum class Outcome { theOwners, refused, roots };
     struct Case {
@@ -676,6 +683,8 @@ TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
 TEST(FileManager, RootFollowsAUsersLinkOnlyIntoThatUsersFolders) {
     if (::geteuid() != 0) GTEST_SKIP() << "links and folders of other users need root";
     constexpr uid_t kOwner = 4242, kThirdUser = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner, kThirdUser}, {kOwner, kThirdUser}))
+        GTEST_SKIP() << *missing;
     struct Case {
         const char* what;
         uid_t linkOwner;
@@ -874,6 +883,7 @@ TEST(FileManager, ARewriteKeepsTheFilesOwnerOrFails) {
     if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
     constexpr uid_t otherUser = 65534;
     constexpr gid_t otherGroup = 100;
+    if (const auto missing = TestSupport::missingRootOver({otherUser}, {otherGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder folder;
     ASSERT_EQ(::chmod(folder.pathString().c_str(), 0777), 0);  // anyone may replace files in it
     const std::string path = folder.pathString() + "/group.plist";
@@ -1113,6 +1123,8 @@ TEST(FileManager, FoldersLeftByARunCutShortAreRemovedWhenTheFolderIsNextMadeIn) 
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
     constexpr uid_t kOwner = 4242, kThirdUser = 4545;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner, kThirdUser}, {kOwnersGroup, kThirdUser}))
+        GTEST_SKIP() << *missing;
     TestSupport::UsersRoot usersRoot(kOwner, kOwnersGroup);
     const ScopedEnvironmentVariable usersVariable("VURIZ_SYSTEM_ROOT", usersRoot.pathString());
     const std::string rootsLeftover = ".new-folder.tmp." + std::to_string(ended) + ".5";

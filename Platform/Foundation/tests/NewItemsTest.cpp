@@ -112,6 +112,7 @@ bool holdsInAChild(const std::vector<Refusal>& refusals, bool mayGive, const std
 // file is ever made under its name (where it would be root's for a moment).
 TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     const struct {
         const char* what;
@@ -162,6 +163,7 @@ TEST(NewItems, RootGivesWhatItMakesWhereTheSystemFallsShort) {
 // system lets it make the thing, and the error says why.
 TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     const struct {
         const char* what;
@@ -193,6 +195,7 @@ TEST(NewItems, WhatCannotBeGivenIsNotLeftWhereTheSystemFallsShort) {
 // program has just made (and may be filling) stays that program's.
 TEST(NewItems, AFolderIsNeverMadeOverOneAlreadyThere) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
     for (const bool safeRename : {true, false}) {
         SCOPED_TRACE(safeRename ? "a file system that renames without replacing" : "one that cannot");

@@ -9,6 +9,7 @@
 #include "TestSupport/HeldDefaultsLock.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
+#include "TestSupport/MachineFeatures.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -1180,6 +1181,7 @@ void giveToTheOwner(const std::filesystem::path& root, const std::string& path) 
 // writer running as root leaves the owner a lock file they can open.
 TEST_F(UserDefaultsTest, TheLockFileTakesTheStoresOwnerAndPermissions) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const struct {
         const char* name;
         std::optional<std::filesystem::perms> store;  // none: no file yet
@@ -1214,6 +1216,7 @@ TEST_F(UserDefaultsTest, TheLockFileTakesTheStoresOwnerAndPermissions) {
 // to the owner, and hands over the lock file that root made its own before (as earlier releases did).
 TEST_F(UserDefaultsTest, TheOwnerChangesTheStoreAfterRootDid) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can run a child as another user";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const struct {
         const char* name;
         bool rootsLockFileBefore;
@@ -1248,6 +1251,7 @@ TEST_F(UserDefaultsTest, TheOwnerChangesTheStoreAfterRootDid) {
 // linked in its place stays root's, with its mode and contents.
 TEST_F(UserDefaultsTest, RootGivesAwayNoFileLinkedInPlaceOfTheLockFile) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const std::string path = UserDefaults::suite("group.com.example")->filePath();
     PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
                                      PropertyListFormat::binary);
@@ -1286,6 +1290,7 @@ TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {
     };
     if (::geteuid() == 0) {
         // Root opens any file: the owner of the store tries, with root's lock file of mode 0.
+        if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
         giveToTheOwner(root.path(), path);
         EXPECT_TRUE(finishesAsTheOwner(change));
     } else {
@@ -1298,6 +1303,7 @@ TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {
 // folder of root's: neither the store nor its lock file is written there.
 TEST_F(UserDefaultsTest, RootKeepsNothingInAFolderOfRootsThatTheUserLinkedIn) {
     if (::geteuid() != 0) GTEST_SKIP() << "links and folders of another user need root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     TestSupport::AccountTable accounts;  // the user's folders may be made under umask 002
     accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
     const TestSupport::TemporaryFolder rootsOwn;

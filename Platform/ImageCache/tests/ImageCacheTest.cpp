@@ -15,6 +15,7 @@
 
 #include "ImageCache/Testing/MainLoop.h"
 #include "TestSupport/AccountTable.h"
+#include "TestSupport/MachineFeatures.h"
 
 namespace ImageCache {
 namespace {
@@ -226,6 +227,7 @@ TEST_F(ImageCacheTest, RootFollowsTheUsersFolderLinkOnlyIntoTheUsersFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "folders and links of another user need root";
     namespace fs = std::filesystem;
     constexpr uid_t kOwner = 4242;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwner})) GTEST_SKIP() << *missing;
     TestSupport::AccountTable accounts;  // the user's folders may be made under umask 002
     accounts.addUserWithPrivateGroup("owner", kOwner, kOwner);
     const fs::path cacheFolder = root.path() / "Library/Caches/ImageCache/linked";

@@ -22,6 +22,7 @@
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/TemporarySystemRoot.h"
+#include "TestSupport/MachineFeatures.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ TEST_F(KeychainTest, WhatRootKeepsInAUsersRootIsTheUsers) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     ASSERT_EQ(::chown(root_.c_str(), kOwner, kOwnersGroup), 0);
     ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), errSecSuccess);
     ASSERT_EQ(SecItemAdd(with(item("svc", "other"), kSecValueData, bytes("one")), nullptr), errSecSuccess);

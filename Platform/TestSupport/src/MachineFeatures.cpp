@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -138,6 +139,26 @@ std::optional<std::string> missingLinksThroughProcIn(const std::string& folder) 
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         return linkat(AT_FDCWD, self.c_str(), at, name, AT_SYMLINK_FOLLOW) == 0;
     });
+}
+
+std::optional<std::string> missingRootOver(std::initializer_list<uid_t> users, std::initializer_list<gid_t> groups) {
+    if (geteuid() != 0) return "not running as root";
+    std::string path = (std::filesystem::temp_directory_path() / "vuriz-root-probe-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+        throw std::runtime_error("cannot make a file in the temporary folder: " + std::string(std::strerror(errno)));
+    std::optional<std::string> missing;
+    const auto tryToGive = [&](uid_t user, gid_t group, const std::string& whom) {
+        if (!missing && fchown(fd, user, group) != 0) {
+            missing = "root here cannot give a file to " + whom + " (" + std::strerror(errno) +
+                      "): a user namespace that does not map it, or no CAP_CHOWN";
+        }
+    };
+    for (const uid_t user : users) tryToGive(user, static_cast<gid_t>(-1), "user " + std::to_string(user));
+    for (const gid_t group : groups) tryToGive(static_cast<uid_t>(-1), group, "group " + std::to_string(group));
+    close(fd);
+    unlink(path.c_str());
+    return missing;
 }
 
 }  // namespace TestSupport

@@ -25,6 +25,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
+#include "TestSupport/MachineFeatures.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
 
 namespace {
@@ -310,6 +311,7 @@ TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder scratch;
     Services services;
     TestSupport::UsersRoot root(kOwner, kOwnersGroup);

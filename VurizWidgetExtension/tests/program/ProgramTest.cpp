@@ -17,6 +17,7 @@
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
+#include "TestSupport/MachineFeatures.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ TEST(WidgetExtensionProgram, TheDemoRootCopiedUnderUmask002ServesTheStreak) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group needs root";
     const auto group = TestSupport::sharedSystemGroup();
     if (!group) GTEST_SKIP() << "no group of another account";
+    if (const auto missing = TestSupport::missingRootOver({}, {group->gid})) GTEST_SKIP() << *missing;
     // The root writable by that group: the program stops, naming it.
     ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), group->gid), 0);
     const ProgramRun refused = runProgram(streak, scratch.pathString() + "/refused.json", shared);
@@ -213,6 +215,7 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder scratch;
     TestSupport::UsersRoot root(kOwner, kOwnersGroup);
     fillAsTheDemosRootBeforeItsSettings(root);
@@ -261,6 +264,7 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder scratch;
     TestSupport::UsersRoot home(kOwner, kOwnersGroup);
     home.write(".profile", "# the skeleton's\n");
@@ -303,6 +307,7 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
 // stored, the up-next widget is drawn without keeping its pictures, and the root is as it was.
 TEST(WidgetExtensionProgram, RootThatCannotGiveFilesAwayLeavesAUsersRootAsItWas) {
     if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    if (const auto missing = TestSupport::missingRootOver({4242}, {4343})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder scratch;
     TestSupport::UsersRoot root(4242, 4343);
     fillAsTheDemosRootBeforeItsSettings(root);

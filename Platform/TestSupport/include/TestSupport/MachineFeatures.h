@@ -7,6 +7,9 @@
 //   if (const auto missing = TestSupport::missingI386SystemCalls()) GTEST_SKIP() << *missing;
 #pragma once
 
+#include <sys/types.h>
+
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -36,5 +39,12 @@ std::optional<std::string> missingLinksByDescriptorIn(const std::string& folder)
 // Why this process cannot give an unnamed file in `folder` its name through its entry in
 // /proc/self/fd, or nothing where it can (where /proc is mounted).
 std::optional<std::string> missingLinksThroughProcIn(const std::string& folder);
+
+// Why this process cannot act as root over the accounts of `users` and `groups` (give them files and
+// folders, run children as them), or nothing where it can: a process that is not root cannot; nor
+// can root of a user namespace that maps not all of them (`unshare -r` maps root alone, a rootless
+// container the first 65536 ids), or root without CAP_CHOWN. Tried by giving a file made for the
+// purpose to each of them in turn.
+std::optional<std::string> missingRootOver(std::initializer_list<uid_t> users, std::initializer_list<gid_t> groups);
 
 }  // namespace TestSupport
