@@ -715,7 +715,8 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
 // a body it has not written whole: no answer; so is a server that resets the connection instead of
 // reading a body written whole, once the library has ended the transfer as a success or before. An
 // answer whose first bytes alone are kept is read on meanwhile, as far as the maximum allows, so the
-// body goes on being sent, and completes with those bytes.
+// body goes on being sent, and completes with those bytes. The same over TLS, where a server that
+// closes after its answer (HTTP/1.0, as Python's own server speaks) answers a body not yet written.
 TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTheBody) {
     struct Case {
         const char* name;
@@ -742,33 +743,39 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTh
         {"an answer longer than the bytes kept of it",
          "HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" + std::string(200'000, 'a'), large, 200, 512},
     };
-    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1 << 20});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::optional<HTTP::Testing::AnswerFirstServer> server(std::in_place, c.answer);
-        HTTP::URLRequest request{.url = server->url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
-        request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
-        // The server reads the body (or ends) once it has answered.
-        const auto [outcome, heads] = transferredWithHeads(
-            engine, request,
-            [&] {
-                EXPECT_TRUE(server->awaitAnswers(1));
-                if (c.resetUnread) {
-                    server.reset();
-                } else {
-                    server->letRead();
-                }
-            },
-            c.keptBytes);
-        expectAnswer(outcome, heads, c.status, c.status == 0 ? 200 : 0, c.resetUnread);
-        if (c.keptBytes > 0) EXPECT_EQ(outcome.body, std::vector<std::uint8_t>(c.keptBytes, 'a'));
-        if (!server) continue;
-        if (c.status == 0) {
-            EXPECT_TRUE(server->bodies().empty());
-            continue;
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1 << 20});
+    using Transport = HTTP::Testing::AnswerFirstServer::Transport;
+    for (const auto transport : {Transport::plain, Transport::tls}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(transport == Transport::tls ? "over TLS" : "in the clear");
+            std::optional<HTTP::Testing::AnswerFirstServer> server(std::in_place, c.answer, std::nullopt, transport);
+            HTTP::URLRequest request{.url = server->url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+            request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
+            // The server reads the body (or ends) once it has answered.
+            const auto [outcome, heads] = transferredWithHeads(
+                engine, request,
+                [&] {
+                    EXPECT_TRUE(server->awaitAnswers(1));
+                    if (c.resetUnread) {
+                        server.reset();
+                    } else {
+                        server->letRead();
+                    }
+                },
+                c.keptBytes);
+            expectAnswer(outcome, heads, c.status, c.status == 0 ? 200 : 0, c.resetUnread);
+            if (c.keptBytes > 0) EXPECT_EQ(outcome.body, std::vector<std::uint8_t>(c.keptBytes, 'a'));
+            if (!server) continue;
+            if (c.status == 0) {
+                EXPECT_TRUE(server->bodies().empty());
+                continue;
+            }
+            ASSERT_TRUE(server->awaitBodies(1));
+            EXPECT_EQ(server->bodies().front().size(), c.bodyBytes);
         }
-        ASSERT_TRUE(server->awaitBodies(1));
-        EXPECT_EQ(server->bodies().front().size(), c.bodyBytes);
     }
 }
 

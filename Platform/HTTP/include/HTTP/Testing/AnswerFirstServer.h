@@ -7,7 +7,8 @@
 // until the client closes it; given a first answer, it answers each connection's first request with
 // that one instead. It records each body it read whole. Ending it ends every connection, reading no
 // more: one that still holds bytes of a body it was not let read is reset. Its client is in the same
-// process, whose end of each connection it can look at. Header-only; tests only.
+// process, whose end of each connection it can look at. Told so, it speaks TLS (the test certificate,
+// for 127.0.0.1), as a collector that answers first does behind https. Header-only; tests only.
 //
 //   HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST to server.url(), meanwhile:
@@ -17,6 +18,8 @@
 
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +45,20 @@ namespace HTTP::Testing {
 
 class AnswerFirstServer {
 public:
-    explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt)
+    enum class Transport { plain, tls };
+
+    explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt,
+                               Transport transport = Transport::plain)
         : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
+        if (transport == Transport::tls) {
+            const std::string fixtures = VURIZ_HTTP_FIXTURES;
+            context_ = SSL_CTX_new(TLS_server_method());
+            if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
+                SSL_CTX_use_PrivateKey_file(context_, (fixtures + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1) {
+                if (context_) SSL_CTX_free(context_);
+                throw std::runtime_error("the answer-first server cannot load its certificate");
+            }
+        }
         listener_ = listenWithSmallReceiveBuffer(port_, "the answer-first server");
         acceptor_ = std::thread([this] {
             for (;;) {
@@ -71,6 +87,7 @@ public:
         for (auto& handler : handlers_) handler.join();
         for (const int connection : connections_) close(connection);
         close(listener_);
+        if (context_) SSL_CTX_free(context_);
     }
     AnswerFirstServer(const AnswerFirstServer&) = delete;
     AnswerFirstServer& operator=(const AnswerFirstServer&) = delete;
@@ -86,7 +103,9 @@ public:
     }
 
     int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string url() const {
+        return (context_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + "/";
+    }
 
     // Waits (at most 20 s) until it has written `count` answers in all; false when it has not.
     bool awaitAnswers(int count) {
@@ -174,10 +193,28 @@ private:
     }
 
     void serve(int connection) {
+        if (!context_) {
+            converse(connection, nullptr);
+            return;
+        }
+        // A write to a connection that has ended fails instead of ending the process.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        SSL* ssl = SSL_new(context_);
+        SSL_set_fd(ssl, connection);
+        if (SSL_accept(ssl) == 1) converse(connection, ssl);
+        SSL_free(ssl);
+    }
+
+    // Answers the requests on `connection`, over `ssl` when it speaks TLS, until it ends.
+    void converse(int connection, SSL* ssl) {
         std::string bytes;  // read from the connection and not yet taken
         char buffer[16384];
         const auto readMore = [&] {
-            const auto n = read(connection, buffer, sizeof buffer);
+            const auto n =
+                ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(read(connection, buffer, sizeof buffer));
             if (n <= 0) return false;
             bytes.append(buffer, static_cast<std::size_t>(n));
             return true;
@@ -191,7 +228,8 @@ private:
             bytes.erase(0, headEnd + 4);
             const std::string& answer = first && firstAnswer_ ? *firstAnswer_ : answer_;
             for (std::size_t at = 0; at < answer.size();) {
-                const auto n = send(connection, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
+                const auto n = ssl ? SSL_write(ssl, answer.data() + at, static_cast<int>(answer.size() - at))
+                                   : send(connection, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
                 if (n <= 0) return;
                 at += static_cast<std::size_t>(n);
             }
@@ -214,6 +252,7 @@ private:
 
     std::string answer_;
     std::optional<std::string> firstAnswer_;
+    SSL_CTX* context_ = nullptr;  // none: plain HTTP
     int listener_ = -1;
     int port_ = 0;
     std::thread acceptor_;
