@@ -208,13 +208,11 @@ struct Transfer {
         return length && (!encoding || equalsIgnoringCase(trim(*encoding), "identity")) &&
                outcome.body.size() == expectedBytes;
     }
-    // Whether the transfer ends now, with the answer it has: one whose first bytes alone the caller
-    // keeps, which came whole while the library still had body to send (a refusal sent early, which
-    // holds whatever the body). Over HTTP/2 the library would stop sending the body and then wait
-    // until the time-out for a stream's end the server need not send.
-    bool endsWithWholeAnswer() const {
-        return keptBytes > 0 && sendsBody && bodyBytes > 0 && !bodyEnd && answerCameWhole();
-    }
+    // Whether the transfer ends now, with the answer it has: one that came whole while the library
+    // still had body to send (a refusal sent early, which holds whatever the body). Over HTTP/2 the
+    // library would stop sending the body and then wait until the time-out for a stream's end the
+    // server need not send.
+    bool endsWithWholeAnswer() const { return sendsBody && bodyBytes > 0 && !bodyEnd && answerCameWhole(); }
     // A success came before the body, and the body never came to count for it: no answer.
     bool answeredInVain() const { return held() || answer == AnswerState::lost || answer == AnswerState::timedOut; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from

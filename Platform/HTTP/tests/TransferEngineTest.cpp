@@ -1115,14 +1115,17 @@ TEST(TransferEngineTest, AnUploadOffersHTTP1AloneUnlessTheServerSpeaksHTTP2Alone
 }
 
 // A refusal a server sends at once over HTTP/2, complete, is the answer, and the transfer ends with
-// it (its first bytes are all the caller keeps) while the library still has body to send: whatever
-// then befalls the stream (a strict server resets it once the library ends the body short of its
-// length), and without waiting for a stream's end that the library would wait for until the
-// time-out where the server does nothing more.
+// it while the library still has body to send, whether the caller keeps all of the answer or its
+// first bytes: whatever then befalls the stream (a strict server resets it once the library ends the
+// body short of its length), and without waiting for a stream's end that the library would wait for
+// until the time-out where the server does nothing more.
 TEST(TransferEngineTest, ARefusalSentAtOnceOverHTTP2IsTheAnswerWhateverFollows) {
     using Answer = HTTP::Testing::HTTP2AnswerFirstServer::Answer;
-    for (const auto answer : {Answer::refusalAndReset, Answer::refusal}) {
+    for (const auto [answer, keptBytes] :
+         {std::pair{Answer::refusalAndReset, 0}, std::pair{Answer::refusalAndReset, 512}, std::pair{Answer::refusal, 0},
+          std::pair{Answer::refusal, 512}}) {
         SCOPED_TRACE(static_cast<int>(answer));
+        SCOPED_TRACE(keptBytes);
         HTTP::Testing::HTTP2AnswerFirstServer server(answer);
         HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
             .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
@@ -1131,7 +1134,7 @@ TEST(TransferEngineTest, ARefusalSentAtOnceOverHTTP2IsTheAnswerWhateverFollows) 
         HTTP::URLRequest request{
             .url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 60};
         request.httpBody = std::vector<std::uint8_t>(100'000, 'e');
-        const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, 512);
+        const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, keptBytes);
         expectAnswer(outcome, heads, 413);
         EXPECT_TRUE(outcome.body.empty());
     }
