@@ -1114,6 +1114,24 @@ TEST(TransferEngineTest, AnUploadOffersHTTP1AloneUnlessTheServerSpeaksHTTP2Alone
     EXPECT_EQ(server.bodies(), std::vector<std::string>(2, std::string(1000, 'e')));
 }
 
+// A server that speaks both HTTP/2 and HTTP/1.1 and answers an upload at once, completely, before it
+// reads the body, gets the whole body: over HTTP/1.1, where the answer is held while the body goes
+// on. (Over HTTP/2 the transfer library would stop sending it at the stream's first window.)
+TEST(TransferEngineTest, AnUploadToAServerThatAnswersFirstGoesWholeWhereItSpeaksHTTP1) {
+    HTTP::Testing::HTTP2AnswerFirstServer server(HTTP::Testing::HTTP2AnswerFirstServer::Answer::success,
+                                                 HTTP::Testing::HTTP2AnswerFirstServer::Protocols::http2AndHTTP1);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+    request.httpBody = std::vector<std::uint8_t>(8 * HTTP::Testing::HTTP2AnswerFirstServer::kFirstWindow, 'e');
+    const auto [outcome, heads] = transferredWithHeads(engine, request);
+    expectAnswer(outcome, heads, 200);
+    EXPECT_EQ(server.offers(), std::vector<std::string>{"http/1.1"});
+    ASSERT_TRUE(server.awaitBodies(1));
+    EXPECT_EQ(server.bodies().front().size(), request.httpBody->size());
+}
+
 // A refusal a server sends at once over HTTP/2, complete, is the answer, and the transfer ends with
 // it while the library still has body to send, whether the caller keeps all of the answer or its
 // first bytes: whatever then befalls the stream (a strict server resets it once the library ends the

@@ -12,7 +12,9 @@
 // closes them (`closeConnections`), or the server ends. Told so, it refuses instead (`413`, no body)
 // and takes nothing of the body; and, told so, it also resets the stream (PROTOCOL_ERROR) once the
 // client ends it, as a strict server does whose client ends a body short of its length after an
-// early refusal.
+// early refusal. Told so, it also speaks HTTP/1.1 to a client that offers nothing else, answering a
+// request's head at once (`200 {}`, the connection kept) and then reading its body, as servers that
+// speak both do.
 // Header-only; tests only.
 //
 //   HTTP::Testing::HTTP2AnswerFirstServer server;
@@ -52,7 +54,13 @@ public:
         refusalAndReset,  // 413 with an empty body; resets the stream once the client ends it
     };
 
-    explicit HTTP2AnswerFirstServer(Answer answer = Answer::success) : answer_(answer) {
+    enum class Protocols {
+        http2Alone,
+        http2AndHTTP1,  // HTTP/1.1 to a client that offers it alone (successes only)
+    };
+
+    explicit HTTP2AnswerFirstServer(Answer answer = Answer::success, Protocols protocols = Protocols::http2Alone)
+        : answer_(answer), protocols_(protocols) {
         const std::string fixtures = VURIZ_HTTP_FIXTURES;
         context_ = SSL_CTX_new(TLS_server_method());
         if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
@@ -135,8 +143,9 @@ public:
 private:
     static int selectHTTP2(SSL*, const unsigned char** out, unsigned char* outLength, const unsigned char* in,
                            unsigned inLength, void* self) {
+        auto& server = *static_cast<HTTP2AnswerFirstServer*>(self);
         std::string offered;
-        bool http2 = false;
+        bool http2 = false, http1 = false;
         for (unsigned at = 0; at < inLength && at + 1u + in[at] <= inLength; at += 1u + in[at]) {
             const std::string_view protocol(reinterpret_cast<const char*>(in + at + 1), in[at]);
             offered += (offered.empty() ? "" : ",") + std::string(protocol);
@@ -144,14 +153,17 @@ private:
                 *out = in + at + 1;
                 *outLength = 2;
                 http2 = true;
+            } else if (protocol == "http/1.1" && !http2 && server.protocols_ == Protocols::http2AndHTTP1) {
+                *out = in + at + 1;
+                *outLength = in[at];
+                http1 = true;
             }
         }
-        auto& server = *static_cast<HTTP2AnswerFirstServer*>(self);
         {
             std::lock_guard lock(server.mutex_);
             server.offers_.push_back(offered);
         }
-        return http2 ? SSL_TLSEXT_ERR_OK : SSL_TLSEXT_ERR_ALERT_FATAL;
+        return http2 || http1 ? SSL_TLSEXT_ERR_OK : SSL_TLSEXT_ERR_ALERT_FATAL;
     }
 
     static void putFrameHead(std::string& out, std::size_t length, unsigned char type, unsigned char flags,
@@ -201,9 +213,53 @@ private:
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         SSL* ssl = SSL_new(context_);
         SSL_set_fd(ssl, connection);
-        if (SSL_accept(ssl) == 1) converse(ssl);
+        if (SSL_accept(ssl) == 1) {
+            const unsigned char* protocol = nullptr;
+            unsigned length = 0;
+            SSL_get0_alpn_selected(ssl, &protocol, &length);
+            if (std::string_view(reinterpret_cast<const char*>(protocol), length) == "h2") {
+                converse(ssl);
+            } else {
+                converseHTTP1(ssl);
+            }
+        }
         SSL_free(ssl);
         shutdown(connection, SHUT_RDWR);
+    }
+
+    // Answers each request over HTTP/1.1 as its head arrives, then reads its body, until the
+    // connection ends.
+    void converseHTTP1(SSL* ssl) {
+        static constexpr std::string_view answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+        std::string bytes;
+        char buffer[16384];
+        const auto readMore = [&] {
+            const int n = SSL_read(ssl, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        };
+        for (;;) {
+            std::size_t headEnd;
+            while ((headEnd = bytes.find("\r\n\r\n")) == std::string::npos) {
+                if (!readMore()) return;
+            }
+            const std::size_t length = requestContentLength(std::string_view(bytes).substr(0, headEnd));
+            bytes.erase(0, headEnd + 4);
+            if (!writeAll(ssl, std::string(answer))) return;
+            {
+                std::lock_guard lock(mutex_);
+                ++answers_;
+            }
+            while (bytes.size() < length) {
+                if (!readMore()) return;
+            }
+            std::lock_guard lock(mutex_);
+            bodyBytes_ += length;
+            bodies_.push_back(bytes.substr(0, length));
+            bytes.erase(0, length);
+            changed_.notify_all();
+        }
     }
 
     // Reads the client's preface and frames, answering as it goes, until the connection ends.
@@ -284,6 +340,7 @@ private:
     }
 
     Answer answer_;
+    Protocols protocols_;
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int port_ = 0;
