@@ -10,7 +10,7 @@ usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR SVG_TO_PNG
    byte, programs executable, links naming what they name in the build.
 3. The installed programs load the installed app's library and nothing of the build folder (the
    dynamic loader's list, LD_TRACE_LOADED_OBJECTS). No program's run path, installed or built, names
-   the working folder (an empty or relative entry).
+   the working folder (an empty or relative entry), as binutils' readelf reads it.
 4. The installed widget host, notification host and catalogue program answer on copies of the demo's
    root (SOURCE_DIR/demo/system-root, the up-next lesson pictures read from SOURCE_DIR/demo/images)
    exactly as the build's do: the same answers, the same pictures, in Korean (the localization
@@ -39,6 +39,9 @@ NOW = "2026-12-14T18:30:00+09:00"
 SVG_COLOUR = (0x12, 0xAB, 0x34)
 SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" viewBox="0 0 120 120">'
        '<rect width="120" height="120" fill="#12ab34"/></svg>\n')
+
+# binutils' readelf (scripts/bootstrap installs it) reads the programs' run paths.
+READELF = shutil.which("readelf")
 
 failures = []
 
@@ -94,31 +97,16 @@ def files_equal(first, second):
 
 
 def run_path(path):
-    """Returns the run path (DT_RUNPATH, else DT_RPATH) of the little-endian 64-bit ELF file at `path`,
-    or None when it has none."""
-    with open(path, "rb") as file:
-        header = file.read(64)
-        if header[:6] != b"\x7fELF\x02\x01":
-            return None
-        offset, = struct.unpack_from("<Q", header, 0x28)
-        size, count = struct.unpack_from("<HH", header, 0x3A)
-        file.seek(offset)
-        table = file.read(size * count)
-        sections = [struct.unpack_from("<IIQQQQIIQQ", table, i * size) for i in range(count)]
-        dynamic = next((section for section in sections if section[1] == 6), None)  # SHT_DYNAMIC
-        if dynamic is None:
-            return None
-        file.seek(dynamic[4])
-        entries = file.read(dynamic[5])
-        strings = sections[dynamic[6]][4]
-        found = {}
-        for at in range(0, len(entries) - 15, 16):
-            tag, value = struct.unpack_from("<qQ", entries, at)
-            if tag in (15, 29):  # DT_RPATH, DT_RUNPATH
-                file.seek(strings + value)
-                text = file.read(4096)
-                found[tag] = text[:text.index(b"\0")].decode()
-        return found.get(29, found.get(15))
+    """Returns the run path of the ELF file at `path` as the loader reads it (DT_RUNPATH, else DT_RPATH),
+    or None when it has none: from binutils' readelf, its dynamic section."""
+    result = subprocess.run([READELF, "--dynamic", "--wide", path], env=dict(os.environ, LC_ALL="C"),
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        fail(f"readelf cannot read the dynamic section of {path}:\n{result.stderr}")
+        return None
+    entries = r"\((RUNPATH|RPATH)\) +Library (?:runpath|rpath): \[(.*)\]$"
+    found = dict(re.findall(entries, result.stdout, re.MULTILINE))
+    return found.get("RUNPATH", found.get("RPATH"))
 
 
 def check_run_paths(app, build_dir, which):
@@ -309,6 +297,10 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     cmake = sys.argv[1]
+    if READELF is None:
+        print("FAIL: no readelf on the PATH to read the programs' run paths (binutils; scripts/bootstrap "
+              "installs it)", file=sys.stderr)
+        return 1
     build_dir, source_dir, svg_to_png = (os.path.abspath(argument) for argument in sys.argv[2:])
     scratch = tempfile.mkdtemp(prefix="vuriz-install-check-")
     refusing = socket.socket(socket.AF_INET, socket.SOCK_STREAM)  # bound, never listening: refuses at once
