@@ -18,27 +18,28 @@ usage: check_install.py CMAKE BUILD_DIR SOURCE_DIR SVG_TO_PNG
 5. An SVG document from outside the app is drawn by the installed renderer program: SVG_TO_PNG (the
    kit's way of drawing one, `UIKit::ImageDecoding::renderVector`), placed in an extension's folder of
    the installed app, finds the renderer where the app's programs look for it (the app's Helpers
-   folder) and draws the document's colour; with the installed renderer moved away, it draws nothing.
+   folder) and draws the PNG the build's renderer draws, byte for byte (SVG_TO_PNG beside a link to
+   the build's renderer); with the installed renderer moved away, it draws nothing.
 """
 import os
 import re
 import shutil
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 APP = "Vuriz.app"
 WIDGET_HOST = "PlugIns/VurizWidgetExtension.appex/VurizWidgetExtension"
 NOTIFICATION_HOST = "PlugIns/VurizNotificationExtension.appex/VurizNotificationExtension"
 CATALOGUE = "PlugIns/VurizDebugCatalogue.appex/VurizDebugCatalogue"
 NOW = "2026-12-14T18:30:00+09:00"
-# The document from outside: one colour, all over.
-SVG_COLOUR = (0x12, 0xAB, 0x34)
+RENDERER = "VurizVectorRenderer"
+# The document from outside: a square with a soft-edged disc, so that a renderer drawing otherwise
+# shows in its pixels.
 SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="120" height="120" viewBox="0 0 120 120">'
-       '<rect width="120" height="120" fill="#12ab34"/></svg>\n')
+       '<rect width="120" height="120" fill="#12ab34"/><circle cx="60" cy="60" r="41.5" fill="#f0c020"/>'
+       '</svg>\n')
 
 # binutils' readelf (scripts/bootstrap installs it) reads the programs' run paths.
 READELF = shutil.which("readelf")
@@ -146,58 +147,6 @@ def check_loaded_libraries(build_dir, installed, programs):
                 fail(f"the installed {program} loads {name} from {loaded}, not from the installed app")
 
 
-def decode_png(data):
-    """Returns (width, height, channels, rows) of an 8-bit, non-interlaced RGB or RGBA PNG."""
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack_from(">I4s", data, at)
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError(f"a PNG this check does not read (depth {depth}, colour type {colour})")
-    channels = 3 if colour == 2 else 4
-    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride if kind else 0):
-            left = line[x - channels] if x >= channels else 0
-            up, corner = previous[x], previous[x - channels] if x >= channels else 0
-            if kind == 1:
-                line[x] = (line[x] + left) & 0xFF
-            elif kind == 2:
-                line[x] = (line[x] + up) & 0xFF
-            elif kind == 3:
-                line[x] = (line[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        rows.append(line)
-        previous = line
-    return width, height, channels, rows
-
-
-def opaque_pixels_of_colour(path, colour):
-    with open(path, "rb") as file:
-        _, _, channels, rows = decode_png(file.read())
-    pixel = bytes(colour) + (b"\xff" if channels == 4 else b"")
-    count = 0
-    for row in rows:
-        at = row.find(pixel)
-        while at >= 0:
-            if at % channels == 0:
-                count += 1
-            at = row.find(pixel, at + 1)
-    return count
-
-
 def sanitizer_options():
     """The sanitizers' options of this run, for a sanitized build's programs: without the leak check at
     their end, which the programs' own tests run and which would double what each run here costs."""
@@ -207,33 +156,52 @@ def sanitizer_options():
     return options
 
 
-def check_outside_svg(installed_app, svg_to_png, scratch):
+def draw_outside_svg(program, document, picture):
+    """Runs SvgToPng `program` on `document`; returns (exit status, stderr, the PNG's bytes or None)."""
+    if os.path.exists(picture):
+        os.remove(picture)
+    result = subprocess.run([program, document, picture], env=dict(os.environ, **sanitizer_options()),
+                            capture_output=True, text=True, timeout=60)
+    drawn = None
+    if os.path.exists(picture):
+        with open(picture, "rb") as file:
+            drawn = file.read()
+    return result.returncode, result.stderr, drawn
+
+
+def check_outside_svg(built_app, installed_app, svg_to_png, scratch):
     document, picture = os.path.join(scratch, "outside.svg"), os.path.join(scratch, "outside.png")
     with open(document, "w", encoding="utf-8") as file:
         file.write(SVG)
+    # The build's drawing: SvgToPng finds the build's renderer through a link beside it.
+    beside = os.path.join(scratch, "build-draw")
+    os.makedirs(beside)
+    os.symlink(os.path.join(built_app, "Helpers", RENDERER), os.path.join(beside, RENDERER))
+    status, errors, want = draw_outside_svg(shutil.copy(svg_to_png, beside), document, picture)
+    if status != 0 or not want:
+        fail(f"the build's renderer does not draw an SVG document from outside (exit {status}):\n{errors}")
+        return
+    # The installed app's: SvgToPng in an extension's folder finds the renderer in the app's Helpers.
     extension = os.path.join(installed_app, "PlugIns", "InstallCheck.appex")
     os.makedirs(extension)
     program = shutil.copy(svg_to_png, extension)
-    renderer = os.path.join(installed_app, "Helpers", "VurizVectorRenderer")
+    renderer = os.path.join(installed_app, "Helpers", RENDERER)
     if not os.path.exists(renderer):
         fail("an SVG document from outside cannot be drawn in the installed app: it has no renderer program")
         return
-    for installed in (True, False):
-        if not installed:
-            os.rename(renderer, renderer + ".away")
-        if os.path.exists(picture):
-            os.remove(picture)
-        result = subprocess.run([program, document, picture], env=dict(os.environ, **sanitizer_options()),
-                                capture_output=True, text=True, timeout=60)
-        if installed and (result.returncode != 0 or not os.path.exists(picture)):
-            fail(f"an SVG document from outside is not drawn in the installed app (exit {result.returncode}):\n"
-                 + result.stderr)
-        elif installed and (drawn := opaque_pixels_of_colour(picture, SVG_COLOUR)) != 120 * 120:
-            fail(f"an SVG document from outside is drawn in the installed app with {drawn} of its 14400 pixels")
-        elif not installed and (result.returncode == 0 or os.path.exists(picture)):
+    status, errors, drawn = draw_outside_svg(program, document, picture)
+    if status != 0 or drawn is None:
+        fail(f"an SVG document from outside is not drawn in the installed app (exit {status}):\n{errors}")
+    elif drawn != want:
+        fail("an SVG document from outside is drawn in the installed app otherwise than by the build's renderer")
+    os.rename(renderer, renderer + ".away")
+    try:
+        status, _, drawn = draw_outside_svg(program, document, picture)
+        if status == 0 or drawn is not None:
             fail("an SVG document from outside is drawn in the installed app without its renderer program: "
                  "the renderer was not the installed app's")
-    os.rename(renderer + ".away", renderer)
+    finally:
+        os.rename(renderer + ".away", renderer)
 
 
 class Run:
@@ -335,7 +303,7 @@ def main():
                      f"where the build's answers\n{answers['build'][1].decode(errors='replace')}")
             if picture and runs["installed"].file(picture) != runs["build"].file(picture):
                 fail(f"{title}: the installed {program} draws another picture than the build's")
-        check_outside_svg(installed_app, svg_to_png, scratch)
+        check_outside_svg(built_app, installed_app, svg_to_png, scratch)
     finally:
         refusing.close()
         shutil.rmtree(scratch, ignore_errors=True)
