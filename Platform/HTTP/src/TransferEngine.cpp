@@ -56,6 +56,11 @@ constexpr auto kLongestAcknowledgementLook = std::chrono::milliseconds(50);
 constexpr auto kFirstWritePause = std::chrono::milliseconds(2);
 constexpr auto kLongestWritePause = std::chrono::seconds(1);
 
+// How long the library may go on writing nothing to an HTTP/2 connection it asks to write on, while
+// a success the server sent whole before the body is held there, before the engine takes it that the
+// library has stopped sending that body. See `State::loseStoppedBodiesOn`.
+constexpr auto kStoppedSending = std::chrono::seconds(2);
+
 // Keeps the completion of a transfer that ended with the process's background work as it is, until the
 // process is gone: run, it would start the caller's work as the static objects go; destroyed, it would
 // run the destructors of what it holds (a request, the state of its caller) on the engine's thread.
@@ -114,8 +119,9 @@ struct WatchedSocket {
     unsigned changes = 0;       // how often the library said what it waits for, to tell a call that did
     bool writesPaused = false;  // writability is not reported, until `writesDue`
     Clock::time_point writesDue;
-    Clock::duration writePause{};  // the last pause: the next, without a write between, is twice it
-    bool peerClosed = false;       // the peer has closed its side, as the engine heard while paused
+    Clock::duration writePause{};     // the last pause: the next, without a write between, is twice it
+    Clock::time_point writesStopped;  // the first of these pauses: since then the library wrote nothing
+    bool peerClosed = false;          // the peer has closed its side, as the engine heard while paused
 };
 
 // How far the next hop has taken the body of a request: all of it, not yet (the library is still
@@ -201,8 +207,10 @@ struct Transfer {
     bool accepted() const { return answer == AnswerState::accepted; }
     // The answer, accepted, has come whole: its head ended, and its body (not encoded) reached the
     // length the head gave.
-    bool answerCameWhole() const {
-        if (!accepted() || !headComplete || !response || redirectTo || stream.onData) return false;
+    bool answerCameWhole() const { return accepted() && answerIsWhole(); }
+    // The final answer so far, accepted or held, has come whole.
+    bool answerIsWhole() const {
+        if (!headComplete || !response || redirectTo || stream.onData) return false;
         const auto length = response->headers.value("Content-Length");
         const auto encoding = response->headers.value("Content-Encoding");
         return length && (!encoding || equalsIgnoringCase(trim(*encoding), "identity")) &&
@@ -984,8 +992,10 @@ struct TransferEngine::State {
 
     // Stops reporting that `socket` is writable for a while: the library, told so, wrote nothing.
     void pauseWrites(curl_socket_t socket, WatchedSocket& watched) {
+        const auto now = Clock::now();
+        if (watched.writePause == Clock::duration{}) watched.writesStopped = now;
         watched.writePause = std::clamp<Clock::duration>(watched.writePause * 2, kFirstWritePause, kLongestWritePause);
-        watched.writesDue = Clock::now() + watched.writePause;
+        watched.writesDue = now + watched.writePause;
         watched.writesPaused = true;
         epoll_event event = epollEvent(socket, watched);
         epoll_ctl(epollFd, EPOLL_CTL_MOD, socket, &event);
@@ -1032,6 +1042,7 @@ struct TransferEngine::State {
         if (it == sockets.end() || it->second.changes != changes || !(it->second.wanted & CURL_POLL_OUT)) return;
         if (writtenBytes(socket) == before) {
             pauseWrites(socket, it->second);
+            if (Clock::now() - it->second.writesStopped >= kStoppedSending) loseStoppedBodiesOn(socket);
         } else {
             it->second.writePause = {};
         }
@@ -1043,6 +1054,30 @@ struct TransferEngine::State {
         std::vector<std::uint64_t> lost;
         for (const auto& [id, t] : active) {
             if (t->answer == AnswerState::held && connectionSocket(*t) == socket) lost.push_back(id);
+        }
+        for (const auto id : lost) {
+            auto t = take(id);
+            t->answer = AnswerState::lost;
+            complete(std::move(t));
+        }
+    }
+
+    // Ends, without an answer, the transfers on the HTTP/2 connection of `socket` that hold a success
+    // the server sent whole before their bodies, which the library has written nothing of for a while
+    // (`kStoppedSending`) as it asked to write. Once a stream's whole answer has come, this library
+    // stops sending the stream's body at the end of its first window, whatever window the server
+    // grants, and asks to write all the same: the body never reaches the server whole, and the
+    // time-out would say so only at its end, which may be past the caller's own.
+    void loseStoppedBodiesOn(curl_socket_t socket) {
+        std::vector<std::uint64_t> lost;
+        for (const auto& [id, t] : active) {
+            long version = 0;
+            if (t->answer != AnswerState::held || t->bodyEnd || !t->answerIsWhole() ||
+                curl_easy_getinfo(t->easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
+                version != CURL_HTTP_VERSION_2_0 || connectionSocket(*t) != socket) {
+                continue;
+            }
+            lost.push_back(id);
         }
         for (const auto id : lost) {
             auto t = take(id);

@@ -1210,6 +1210,26 @@ TEST(TransferEngineTest, AnUploadThatCannotGoOnCostsNoCPUWhileItWaits) {
     EXPECT_TRUE(server.bodies().empty());
 }
 
+// Over HTTP/2, once a server's whole success has come before the body, the library stops sending the
+// body at the end of the stream's first window and writes nothing more, whatever window the server
+// grants: the transfer fails without an answer (the early success with it) soon after, not at its
+// time-out, which may lie past the caller's own end.
+TEST(TransferEngineTest, ABodyTheLibraryStoppedSendingAfterAWholeEarlySuccessFailsBeforeTheTimeOut) {
+    HTTP::Testing::HTTP2AnswerFirstServer server;
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    // A time-out past the test's own wait for the transfer's end.
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 60};
+    request.httpBody = std::vector<std::uint8_t>(507'000, 'e');
+    const auto [outcome, heads] = transferredWithHeads(engine, request, nullptr, 512);
+    expectAnswer(outcome, heads, 0, 200);
+    EXPECT_TRUE(outcome.answeredEarly);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(server.bodyBytes(), HTTP::Testing::HTTP2AnswerFirstServer::kFirstWindow);
+    EXPECT_TRUE(server.bodies().empty());
+}
+
 // As the process's background work ends, every engine's thread ends and is joined, before the end
 // returns: a transfer still waiting for its answer ends without its `done` (nobody waits for it any
 // more), and a transfer started afterwards, on a new engine too, never reaches its server. In a child
