@@ -566,12 +566,13 @@ std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(
     HTTP::detail::TransferEngine& engine, const HTTP::URLRequest& request,
     const std::function<void()>& meanwhile = nullptr, std::uint64_t keptBodyBytes = 0) {
     auto heads = std::make_shared<std::vector<int>>();  // written on the engine's thread, before `done`
-    std::promise<HTTP::detail::TransferOutcome> promise;
+    // Shared with `done`, which may still come after a wait that gave up.
+    auto promise = std::make_shared<std::promise<HTTP::detail::TransferOutcome>>();
+    auto future = promise->get_future();
     engine.startBorrowing(
-        request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); },
+        request, completions(), [promise](HTTP::detail::TransferOutcome o) { promise->set_value(std::move(o)); },
         keptBodyBytes, [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
     if (meanwhile) meanwhile();
-    auto future = promise.get_future();
     if (future.wait_for(20s) != std::future_status::ready) throw std::runtime_error("the transfer never ended");
     auto outcome = future.get();
     return {std::move(outcome), *heads};
