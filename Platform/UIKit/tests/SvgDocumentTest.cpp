@@ -229,7 +229,7 @@ TEST(SvgDocument, APaintReferringOutsideIsDrawnAsWithoutItsReference) {
         ASSERT_FALSE(theirs.empty());
         EXPECT_EQ(drawnByLibrsvg(out, 20), theirs) << out;
     }
-    // The square is drawn in its fallback red, where it was black.
+    // A square filled with an outside paint and a red fallback is drawn red, where it was drawn black.
     const auto square = drawnByLibrsvg(
         written(documentOf("<rect width=\"100\" height=\"100\" fill=\"url('https://x/y.svg#g') #e33\"/>")), 100);
     ASSERT_FALSE(square.empty());
