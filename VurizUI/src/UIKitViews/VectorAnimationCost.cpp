@@ -17,6 +17,14 @@ namespace costing {
 using Json = nlohmann::ordered_json;
 using Model = VectorAnimationCostModel;
 constexpr double unbounded = VectorAnimationStretch::unbounded;
+// What a transform the weight cannot bound may do to what it draws.
+constexpr VectorAnimationStretch boundless{.norm = unbounded,
+                                           .aspect = unbounded,
+                                           .perspective = true,
+                                           .alignedAspect = unbounded,
+                                           .keepsDiagonal = false,
+                                           .extent = unbounded,
+                                           .diagonalNorm = unbounded};
 // Ten times the layers the reading lets an animation build.
 constexpr std::uint64_t maximumLayersDrawn = 100'000;
 
@@ -125,105 +133,6 @@ std::array<double, 2> pointOf(const Json& value) {
     return point;
 }
 
-// One stretch of an animated value: it runs from `from` towards `to` by an eased progress between
-// `low` and `high` (an easing curve may overshoot both ends).
-struct Piece {
-    const Json* from;
-    const Json* to;
-    double low;
-    double high;
-    const Json* key = nullptr;  // the keyframe it runs in, if any
-};
-
-// Returns how far the easing of keyframe `key` may carry its progress: the curve runs through 0
-// and 1 within the hull of its control points' heights.
-std::pair<double, double> easingRange(const Json& key) {
-    double low = 0;
-    double high = 1;
-    for (const char* name : {"i", "o"}) {
-        const Json* handle = field(key, name);
-        const Json* height = handle ? field(*handle, "y") : nullptr;
-        if (!height) continue;
-        const double y = scalarOf(*height);
-        if (!isFinite(y)) return {-unbounded, unbounded};
-        low = std::min(low, y);
-        high = std::max(high, y);
-    }
-    return {low, high};
-}
-
-const Json& zeroValue() {
-    static const Json zero = 0;
-    return zero;
-}
-
-// Returns the stretches a property `{"k": …}` takes over every frame: its one value, or each
-// keyframe's run from its start to its end (its own "e", else the next keyframe's "s", else the
-// renderer's default of zero). None when the property is absent or holds no value.
-std::vector<Piece> piecesOf(const Json* property) {
-    std::vector<Piece> pieces;
-    const Json* value = property ? field(*property, "k") : nullptr;
-    if (!value) return pieces;
-    const bool keyframes = value->is_array() && !value->empty() && value->front().is_object();
-    if (!keyframes) {
-        pieces.push_back({value, value, 0, 0});
-        return pieces;
-    }
-    for (std::size_t i = 0; i < value->size(); ++i) {
-        const Json& key = (*value)[i];
-        const Json* start = field(key, "s");
-        if (!start) continue;
-        const Json* end = field(key, "e");
-        if (!end && i + 1 < value->size()) end = field((*value)[i + 1], "s");
-        if (!end) end = &zeroValue();
-        const Json* hold = field(key, "h");
-        if (hold && hold->is_number() && hold->get<double>() != 0) {
-            pieces.push_back({start, start, 0, 0, &key});
-            continue;
-        }
-        const auto [low, high] = easingRange(key);
-        pieces.push_back({start, end, low, high, &key});
-    }
-    return pieces;
-}
-
-// The two ends a piece reaches, as points.
-std::array<std::array<double, 2>, 2> pointEnds(const Piece& piece) {
-    const auto a = pointOf(*piece.from);
-    const auto b = pointOf(*piece.to);
-    std::array<std::array<double, 2>, 2> ends{};
-    for (int e = 0; e < 2; ++e) {
-        const double p = e == 0 ? piece.low : piece.high;
-        for (int c = 0; c < 2; ++c) ends[e][c] = p == 0 ? a[c] : a[c] + (b[c] - a[c]) * p;
-    }
-    return ends;
-}
-
-// Returns the smallest and largest number a scalar property takes (`fallback` when absent).
-std::pair<double, double> scalarRange(const Json* property, double fallback) {
-    const auto pieces = piecesOf(property);
-    if (pieces.empty()) return {fallback, fallback};
-    double low = unbounded;
-    double high = -unbounded;
-    for (const auto& piece : pieces) {
-        const double a = scalarOf(*piece.from);
-        const double b = scalarOf(*piece.to);
-        if (!isFinite(a) || !isFinite(b)) return {-unbounded, unbounded};
-        for (const double p : {piece.low, piece.high}) {
-            const double v = p == 0 ? a : a + (b - a) * p;
-            if (std::isnan(v)) return {-unbounded, unbounded};
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-    }
-    return {low, high};
-}
-
-double largestMagnitude(const Json* property, double fallback) {
-    const auto [low, high] = scalarRange(property, fallback);
-    return std::max(std::fabs(low), std::fabs(high));
-}
-
 // The numbers from `low` to `high`, both included; none when `low` > `high`. An end may be
 // infinite where a number has no bound.
 struct Interval {
@@ -277,6 +186,98 @@ Interval operator/(Interval a, Interval positive) {
     return a * Interval{1 / positive.high, 1 / positive.low};
 }
 
+// One stretch of an animated value: it runs from `from` towards `to` by an eased progress between
+// `low` and `high` (an easing curve may overshoot both ends).
+struct Piece {
+    const Json* from;
+    const Json* to;
+    double low;
+    double high;
+    const Json* key = nullptr;  // the keyframe it runs in, if any
+};
+
+// Returns how far the easing of keyframe `key` may carry its progress: the curve runs through 0
+// and 1 within the hull of its control points' heights.
+Interval easingRange(const Json& key) {
+    Interval range{0, 1};
+    for (const char* name : {"i", "o"}) {
+        const Json* handle = field(key, name);
+        const Json* height = handle ? field(*handle, "y") : nullptr;
+        if (!height) continue;
+        const double y = scalarOf(*height);
+        if (!isFinite(y)) return Interval::whole();
+        range = range.with(Interval::point(y));
+    }
+    return range;
+}
+
+const Json& zeroValue() {
+    static const Json zero = 0;
+    return zero;
+}
+
+// Returns the stretches a property `{"k": …}` takes over every frame: its one value, or each
+// keyframe's run from its start to its end (its own "e", else the next keyframe's "s", else the
+// renderer's default of zero). None when the property is absent or holds no value.
+std::vector<Piece> piecesOf(const Json* property) {
+    std::vector<Piece> pieces;
+    const Json* value = property ? field(*property, "k") : nullptr;
+    if (!value) return pieces;
+    const bool keyframes = value->is_array() && !value->empty() && value->front().is_object();
+    if (!keyframes) {
+        pieces.push_back({value, value, 0, 0});
+        return pieces;
+    }
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const Json& key = (*value)[i];
+        const Json* start = field(key, "s");
+        if (!start) continue;
+        const Json* end = field(key, "e");
+        if (!end && i + 1 < value->size()) end = field((*value)[i + 1], "s");
+        if (!end) end = &zeroValue();
+        const Json* hold = field(key, "h");
+        if (hold && hold->is_number() && hold->get<double>() != 0) {
+            pieces.push_back({start, start, 0, 0, &key});
+            continue;
+        }
+        const auto [low, high] = easingRange(key);
+        pieces.push_back({start, end, low, high, &key});
+    }
+    return pieces;
+}
+
+// The two ends a piece reaches, as points.
+std::array<std::array<double, 2>, 2> pointEnds(const Piece& piece) {
+    const auto a = pointOf(*piece.from);
+    const auto b = pointOf(*piece.to);
+    std::array<std::array<double, 2>, 2> ends{};
+    for (int e = 0; e < 2; ++e) {
+        const double p = e == 0 ? piece.low : piece.high;
+        for (int c = 0; c < 2; ++c) ends[e][c] = p == 0 ? a[c] : a[c] + (b[c] - a[c]) * p;
+    }
+    return ends;
+}
+
+// Returns the smallest and largest number a scalar property takes (`fallback` when absent).
+Interval scalarRange(const Json* property, double fallback) {
+    const auto pieces = piecesOf(property);
+    if (pieces.empty()) return Interval::point(fallback);
+    Interval range;
+    for (const auto& piece : pieces) {
+        const double a = scalarOf(*piece.from);
+        const double b = scalarOf(*piece.to);
+        if (!isFinite(a) || !isFinite(b)) return Interval::whole();
+        for (const double p : {piece.low, piece.high}) {
+            const double v = p == 0 ? a : a + (b - a) * p;
+            if (std::isnan(v)) return Interval::whole();
+            range = range.with(Interval::point(v));
+        }
+    }
+    return range;
+}
+
+double largestMagnitude(const Json* property, double fallback) { return scalarRange(property, fallback).magnitude(); }
+
 // Where what a transform draws may lie, in its units: a box, empty when it draws nothing.
 struct Box {
     Interval x;
@@ -320,7 +321,12 @@ ScaleRange scaleRange(const Json* property) {
     const auto pieces = piecesOf(property);
     ScaleRange range;
     if (pieces.empty()) return range;
-    constexpr ScaleRange without{unbounded, 0, unbounded, true, Interval::whole(), Interval::whole()};
+    constexpr ScaleRange without{.largest = unbounded,
+                                 .smallest = 0,
+                                 .aspect = unbounded,
+                                 .negative = true,
+                                 .x = Interval::whole(),
+                                 .y = Interval::whole()};
     range.largest = 0;
     range.smallest = unbounded;
     range.aspect = 1;
@@ -456,9 +462,7 @@ TransformRange transformRange(const Json* transform, bool ofLayer) {
         range.position = pointBox(position);
         // A position given as two numbers apart.
         if (const Json *x = field(*position, "x"), *y = field(*position, "y"); x || y) {
-            const auto [xLow, xHigh] = scalarRange(x, 0);
-            const auto [yLow, yHigh] = scalarRange(y, 0);
-            range.position = range.position.with({Interval::between(xLow, xHigh), Interval::between(yLow, yHigh)});
+            range.position = range.position.with({scalarRange(x, 0), scalarRange(y, 0)});
         }
     }
     return range;
@@ -499,8 +503,7 @@ struct Placed {
 // flipping about either axis, or both, keeps its dashes. A layer whose drawing may reach the eye's
 // depth (w ≤ 0) is drawn without bound.
 Placed placed(const TransformRange& range, const Drawing& drawn) {
-    constexpr VectorAnimationStretch reachesTheEye{unbounded, unbounded, true, unbounded, false, unbounded, unbounded};
-    if (range.unknown) return {reachesTheEye, Drawing::whole()};
+    if (range.unknown) return {boundless, Drawing::whole()};
     const ScaleRange& scale = range.scale;
     const auto fromAnchor = [&](const Box& box) {
         if (box.empty()) return box;
@@ -516,7 +519,13 @@ Placed placed(const TransformRange& range, const Drawing& drawn) {
     };
     if (!range.tilted) {
         const bool keepsDiagonal = !range.turned && scale.aspect == 1;
-        return {{scale.largest, scale.aspect, false, scale.aspect, keepsDiagonal, u.diagonal(), scale.largest},
+        return {{.norm = scale.largest,
+                 .aspect = scale.aspect,
+                 .perspective = false,
+                 .alignedAspect = scale.aspect,
+                 .keepsDiagonal = keepsDiagonal,
+                 .extent = u.diagonal(),
+                 .diagonalNorm = scale.largest},
                 {moved(u), moved(diagonals)}};
     }
     const Interval one = Interval::point(1);
@@ -528,7 +537,7 @@ Placed placed(const TransformRange& range, const Drawing& drawn) {
     // A drawing of nothing is weighed at its anchor.
     const Box at = u.empty() ? Box::at({0, 0}) : u;
     const Interval depth = depthOver(at);
-    if (!(depth.low > 0) || !std::isfinite(depth.high)) return {reachesTheEye, Drawing::whole()};
+    if (!(depth.low > 0) || !std::isfinite(depth.high)) return {boundless, Drawing::whole()};
     // The magnitudes of K's entries over w², over a box, the diagonal ones each the least of its
     // two forms.
     struct Entries {
@@ -571,8 +580,13 @@ Placed placed(const TransformRange& range, const Drawing& drawn) {
     };
     const Box drawnImage = image(u);
     const double diagonalNorm = diagonals.empty() ? largest : largestOver(entries(diagonals));
-    return {{finiteOr(scale.largest * largest, unbounded), aspect, perspective, alignedAspect, false,
-             drawnImage.diagonal(), finiteOr(scale.largest * diagonalNorm, unbounded)},
+    return {{.norm = finiteOr(scale.largest * largest, unbounded),
+             .aspect = aspect,
+             .perspective = perspective,
+             .alignedAspect = alignedAspect,
+             .keepsDiagonal = false,
+             .extent = drawnImage.diagonal(),
+             .diagonalNorm = finiteOr(scale.largest * diagonalNorm, unbounded)},
             {moved(drawnImage), moved(image(diagonals))}};
 }
 
@@ -581,24 +595,24 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
         if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
         return a * b;
     };
-    return {times(inner.norm, outer.norm),
-            times(inner.aspect, outer.aspect),
-            inner.perspective || outer.perspective,
-            times(inner.alignedAspect, inner.keepsDiagonal ? outer.alignedAspect : outer.aspect),
-            inner.keepsDiagonal && outer.keepsDiagonal,
-            std::min(times(inner.extent, outer.norm), outer.extent),
-            times(inner.diagonalNorm, outer.diagonalNorm)};
+    return {.norm = times(inner.norm, outer.norm),
+            .aspect = times(inner.aspect, outer.aspect),
+            .perspective = inner.perspective || outer.perspective,
+            .alignedAspect = times(inner.alignedAspect, inner.keepsDiagonal ? outer.alignedAspect : outer.aspect),
+            .keepsDiagonal = inner.keepsDiagonal && outer.keepsDiagonal,
+            .extent = std::min(times(inner.extent, outer.norm), outer.extent),
+            .diagonalNorm = times(inner.diagonalNorm, outer.diagonalNorm)};
 }
 
 // The most either stretches.
 VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
-    return {std::max(a.norm, b.norm),
-            std::max(a.aspect, b.aspect),
-            a.perspective || b.perspective,
-            std::max(a.alignedAspect, b.alignedAspect),
-            a.keepsDiagonal && b.keepsDiagonal,
-            std::max(a.extent, b.extent),
-            std::max(a.diagonalNorm, b.diagonalNorm)};
+    return {.norm = std::max(a.norm, b.norm),
+            .aspect = std::max(a.aspect, b.aspect),
+            .perspective = a.perspective || b.perspective,
+            .alignedAspect = std::max(a.alignedAspect, b.alignedAspect),
+            .keepsDiagonal = a.keepsDiagonal && b.keepsDiagonal,
+            .extent = std::max(a.extent, b.extent),
+            .diagonalNorm = std::max(a.diagonalNorm, b.diagonalNorm)};
 }
 
 // The paths a paint paints, in the units of the group it is in.
@@ -861,8 +875,7 @@ private:
         if (entries == 0) return std::nullopt;
         Dashes result{0, static_cast<double>(entries)};
         for (std::size_t i = 0; i < entries; ++i) {
-            const auto [low, high] = scalarRange(values[i], 0);
-            (void)high;
+            const double low = scalarRange(values[i], 0).low;
             if (!(low >= 0)) return Dashes{0, result.entries};
             result.period += low;
         }
@@ -938,11 +951,10 @@ private:
     // How a repeater copy's transform stretches: its scale raised to the copy's multiplier, which
     // lies between `low` and `high`.
     static VectorAnimationStretch copyStretch(const ScaleRange& scale, double low, double high) {
-        constexpr VectorAnimationStretch without{unbounded, unbounded, false, unbounded, false, unbounded, unbounded};
-        if (!isFinite(low) || !isFinite(high)) return without;
+        if (!isFinite(low) || !isFinite(high)) return boundless;
         VectorAnimationStretch stretch{.norm = 0};
         for (const double power : {low, high}) {
-            if (scale.negative && power != std::floor(power)) return without;
+            if (scale.negative && power != std::floor(power)) return boundless;
             const double norm = power >= 0 ? std::pow(scale.largest, power) : std::pow(scale.smallest, power);
             stretch.norm = std::max(stretch.norm, finiteOr(norm, unbounded));
             const double aspect = std::pow(scale.aspect, std::fabs(power));
@@ -1092,7 +1104,6 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& la
         const double parent = layers[i].parent;
         return isFinite(parent) && holders.contains(parent) ? parent : std::nan("");
     };
-    constexpr VectorAnimationStretch endless{unbounded, unbounded, true, unbounded, false, unbounded, unbounded};
     // Per index: whether it is still being found (on a cycle when met again), and the most the
     // chains of the layers holding it stretch.
     std::map<double, std::pair<bool, VectorAnimationStretch>> above;
@@ -1123,7 +1134,7 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& la
                     pending.push_back({up});  // weighs `j` once its parent's chain is known
                     continue;
                 }
-                chain = found->second.first ? endless : combine(chain, found->second.second);
+                chain = found->second.first ? boundless : combine(chain, found->second.second);
             }
             step.most = most(step.most, chain);
             ++step.next;
@@ -1219,9 +1230,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 }
             }
             const Json* transform = field(json, "ks");
-            const auto [opacityLow, opacityHigh] = scalarRange(transform ? field(*transform, "o") : nullptr, 100);
-            (void)opacityHigh;
-            layer.mayBeTranslucent = !(opacityLow >= 100);
+            layer.mayBeTranslucent = !(scalarRange(transform ? field(*transform, "o") : nullptr, 100).low >= 100);
             const Json* matte = field(json, "tt");
             layer.matte = matte && !(matte->is_number() && matte->get<double>() == 0);
             if (const Json* masks = field(json, "masksProperties"); masks && masks->is_array()) {
