@@ -68,7 +68,10 @@ TEST(FileManager, NoHomeIsNoSystemRoot) {
     if (::geteuid() != 0) GTEST_SKIP() << "running as a user without an entry needs root";
     constexpr uid_t unknownUser = 2'000'000'109;
     if (const auto missing = TestSupport::missingRootOver({unknownUser}, {})) GTEST_SKIP() << *missing;
-    ASSERT_EQ(::getpwuid(unknownUser), nullptr);
+    // A directory service may hand out ids this high.
+    if (const passwd* known = ::getpwuid(unknownUser)) {
+        GTEST_SKIP() << "the user database here has an entry for uid " << unknownUser << " (" << known->pw_name << ")";
+    }
     const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", std::nullopt);
     for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("tmp")}) {
         SCOPED_TRACE(home.value_or("(unset)"));
