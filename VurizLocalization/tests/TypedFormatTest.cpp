@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace VurizLocalization::detail {
@@ -84,13 +86,16 @@ TEST(TypedFormat, DoublesIgnoreTheProcessLocale) {
     // A locale with a decimal comma, when the machine has one; the result must not change.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
+    bool aDecimalComma = false;
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "C"}) {
         if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+        aDecimalComma = aDecimalComma || std::string_view(std::localeconv()->decimal_point) == ",";
         SCOPED_TRACE(name);
         EXPECT_EQ(formatTyped("%.1f", std::vector<Argument>{Argument::double_(1.5)}), "1.5");
         EXPECT_EQ(formatTyped("%'d", std::vector<Argument>{Argument::int_(1234567)}), "1234567");
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!aDecimalComma) GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8, fr_FR.UTF-8)";
 }
 
 }  // namespace
