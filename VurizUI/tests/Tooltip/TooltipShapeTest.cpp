@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
-#include <cstdio>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,10 +24,10 @@ using CoreGraphics::CGRect;
 // "M1 2", "L3 4", "C1 2 3 4 5 6", "Z": the elements as text, for comparing whole paths.
 std::string tooltipOutlineText(const CoreGraphics::CGPath& path) {
     std::string out;
+    // As "%g" writes it in the C locale, whatever the process's locale (the test below switches it).
     auto num = [](double v) {
         char b[32];
-        std::snprintf(b, sizeof b, "%g", v);
-        return std::string(b);
+        return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general, 6).ptr);
     };
     for (const CGPathElement& e : path.elements()) {
         if (!out.empty()) out += ' ';
