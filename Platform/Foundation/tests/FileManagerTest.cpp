@@ -566,8 +566,11 @@ TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
     };
     const Case cases[] = {
         {"a fresh home", [](const auto&, auto&) {}, "", Outcome::theOwners, ""},
+        // The user's folders here are made under the umask the tests run with: under 002 the user's
+        // private group may write them.
         {"a home with the user's own ~/.local/share",
-         [](const auto& home, auto&) {
+         [](const auto& home, auto& accounts) {
+             accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
              home.makeFolder(".local/share");
              home.giveAllToTheOwner();
          },
@@ -580,7 +583,8 @@ TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
          },
          "", Outcome::theOwners, ""},
         {"a link of the user's on the way, to a folder of the user's",
-         [&](const auto& home, auto&) {
+         [&](const auto& home, auto& accounts) {
+             accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
              home.makeFolder("elsewhere");
              home.giveAllToTheOwner();
              linkOfTheOwner(home.path() / ".local", home.path() / "elsewhere");
