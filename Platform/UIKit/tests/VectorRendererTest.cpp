@@ -676,11 +676,19 @@ TEST_F(VectorRenderer, ARendererIsStartedWithItsLimitsAndEachDocumentWithItsOwn)
     const Renderers renderers({}, limitsOf);
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
     ASSERT_EQ(seen.size(), 2U);
-    const std::string most = std::to_string(256 * 1024 * 1024 + 128 * 1024 * 1024);
-    EXPECT_EQ(seen[0].first, (Limit{"30", "30"}));
+    // Each within this program's own hard limits, which a test run may be given lower (prlimit).
+    const auto within = [](int resource, long long asked) {
+        rlimit own{};
+        EXPECT_EQ(getrlimit(resource, &own), 0);
+        return std::to_string(own.rlim_max == RLIM_INFINITY ? asked
+                                                            : std::min(asked, static_cast<long long>(own.rlim_max)));
+    };
+    const std::string lifetime = within(RLIMIT_CPU, 30);
+    const std::string most = within(RLIMIT_AS, 256 * 1024 * 1024 + 128 * 1024 * 1024);
+    EXPECT_EQ(seen[0].first, (Limit{lifetime, lifetime}));
     EXPECT_EQ(seen[0].second, (Limit{most, most}));
-    EXPECT_EQ(seen[1].first, (Limit{"2", "30"}));
-    EXPECT_EQ(seen[1].second, (Limit{std::to_string(256 * 1024 * 1024), most}));
+    EXPECT_EQ(seen[1].first, (Limit{"2", lifetime}));
+    EXPECT_EQ(seen[1].second, (Limit{within(RLIMIT_AS, 256 * 1024 * 1024), most}));
 }
 
 // What a program that takes its rights away as the renderer does says it can do, and how it ended
