@@ -47,10 +47,12 @@ std::optional<std::string> homeFolder() {
 struct RootChoice {
     std::optional<std::string> root;  // without a trailing "/"
     std::string problem;              // why there is none
+    std::optional<std::string> home;  // the user's home folder, when there is one
 };
 
 RootChoice chooseSystemRoot() {
     std::string root;
+    std::optional<std::string> home = homeFolder();
     if (auto value = ProcessInfo::processInfo().environmentValue(FileManager::systemRootVariable);
         value && !value->empty()) {
         if (!isAbsolute(*value)) {
@@ -58,7 +60,7 @@ RootChoice chooseSystemRoot() {
                                       "); the user's data is kept only under one"};
         }
         root = *value;
-    } else if (auto home = homeFolder()) {
+    } else if (home) {
         root = *home + "/.local/share/vuriz";
     } else {
         return {std::nullopt,
@@ -68,7 +70,7 @@ RootChoice chooseSystemRoot() {
                     " to a folder of the user's own (the user's data never goes to a shared folder)"};
     }
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    return {std::move(root), {}};
+    return {std::move(root), {}, std::move(home)};
 }
 
 std::string octalMode(mode_t mode) {
@@ -219,6 +221,7 @@ struct Walk {
     std::string stoppedAt;        // the folder the walk stopped at
     std::string refusal;          // with `notUsersOwnFolderError()`: why that folder is not used
     bool refusedAsPlace = false;  // it was refused as the place to make the folders missing below it
+    bool homeMissing = false;     // with ENOENT: the user's home, which no program makes, is missing
 };
 
 // Opens the folder `name` in the folder open at `parent`, as a descriptor of the folder's place
@@ -300,8 +303,9 @@ enum class Missing {
 // it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`. What
 // is made inside the root is given to the root's owner and group when they are not the running
 // user's; folders made on the way to a root (or to a folder outside it) that does not exist yet are
-// for whom the nearest folder on the way that exists says (`whomToMakeFor`). Leftovers of a making
-// cut short are removed from a folder of the user's own before anything is made in it.
+// for whom the nearest folder on the way that exists says (`whomToMakeFor`). The user's home, and
+// what is above it, is never made. Leftovers of a making cut short are removed from a folder of the
+// user's own before anything is made in it.
 Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
@@ -325,6 +329,14 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
             insideRoot = true;
         }
     }
+    // No walk makes the user's home folder, nor one above it: made by root keeping the HOME of an
+    // account that has none yet, it would be root's, and the account locked out of its own home.
+    std::optional<std::filesystem::path> home;
+    if (choice.home) {
+        std::filesystem::path folder = normal(*choice.home);
+        const std::filesystem::path inside = target.lexically_relative(folder);
+        if (!inside.empty() && *inside.begin() != "..") home = std::move(folder);
+    }
     // Root on another user's data: whose it is, the owner of the root reached below (not of whatever
     // a path to it names at another moment).
     DataOwners owners = insideRoot ? DataOwners{} : dataOwners();
@@ -347,7 +359,12 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
         std::string refusal;
         std::optional<std::string> refusedHere;  // the folder above was refused as the place to make it
         bool made = false;
+        bool homeMissing = false;
         const auto make = [&]() -> std::error_code {
+            if (home && folder.native().size() <= home->native().size()) {
+                homeMissing = true;
+                return std::make_error_code(std::errc::no_such_file_or_directory);
+            }
             if (!ownerKnown) {
                 struct stat nearest{};
                 if (::fstat(current, &nearest) != 0) return lastError();
@@ -381,7 +398,10 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
         currentJudged = false;
         if (current < 0) {
             walk.stoppedAt = folder.string();
-            if (refusedHere) {
+            if (homeMissing) {
+                walk.homeMissing = true;
+                walk.refusal = "the home folder " + home->string() + " does not exist";
+            } else if (refusedHere) {
                 walk.stoppedAt = parent.string();
                 walk.refusal = *refusedHere;
                 walk.refusedAsPlace = true;
@@ -435,7 +455,13 @@ std::optional<std::string> FileManager::systemRootProblem(Dispatch::Instant dead
         // A missing one is made when first needed: judged now where it would be made.
         const Walk walk = walkToDataFolder(*choice.root + inside, Missing::judge, deadline);
         if (!walk.error) continue;
-        if (walk.error == std::errc::no_such_file_or_directory) break;
+        if (walk.error == std::errc::no_such_file_or_directory) {
+            if (!walk.homeMissing) break;
+            return walk.refusal +
+                   ": no program makes a user's home folder (made by another user, it would be theirs); "
+                   "make it as the user, or set " +
+                   std::string(systemRootVariable) + " to a folder of the user's own";
+        }
         if (walk.error == notUsersOwnFolderError()) {
             const std::string advice = walk.refusedAsPlace ? "make " + *choice.root + " as the user whose data it keeps"
                                                            : "make it the user's own and writable by no one else";

@@ -685,6 +685,35 @@ TEST(FileManager, RootMakesAMissingRootForTheOwnerOfTheNearestFolderOnItsWay) {
     }
 }
 
+// No program makes a user's home folder, nor one above it: a home that does not exist (an account
+// made without one, run by root keeping its HOME) is named as the problem, and nothing is made where
+// it goes. A root given in the missing home is no way round that.
+TEST(FileManager, AHomeThatDoesNotExistIsNeverMade) {
+    namespace fs = std::filesystem;
+    const TestSupport::TemporaryFolder above;
+    const struct {
+        const char* what;
+        std::string home;
+        std::optional<std::string> root;
+    } cases[] = {
+        {"a missing home", above.pathString() + "/nohome", std::nullopt},
+        {"a home missing with the folder above it", above.pathString() + "/home/nohome", std::nullopt},
+        {"a root given in a missing home", above.pathString() + "/nohome", above.pathString() + "/nohome/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnvironmentVariable homeVariable("HOME", c.home);
+        const ScopedEnvironmentVariable rootVariable("VURIZ_SYSTEM_ROOT", c.root);
+        const auto& files = FileManager::defaultManager();
+        const auto problem = files.systemRootProblem();
+        EXPECT_TRUE(problem.value_or("").starts_with("the home folder " + c.home + " does not exist: "))
+            << problem.value_or("(none)");
+        EXPECT_EQ(files.createDataFolder(files.systemRoot() + "/AppGroups/group.a"),
+                  std::errc::no_such_file_or_directory);
+        EXPECT_TRUE(fs::is_empty(above.path()));
+    }
+}
+
 // Root on another user's data follows a link of that user's only into that user's folders: never
 // into a folder of root's (or of a third user), where the store and its lock file would go.
 TEST(FileManager, RootFollowsAUsersLinkOnlyIntoThatUsersFolders) {

@@ -105,7 +105,8 @@ public:
     std::string systemRoot() const;
     // Returns why the program has no system root to keep the user's data in, or none when it has:
     // VURIZ_SYSTEM_ROOT set to a relative path; no home (HOME unset or relative, and no absolute home
-    // in the user database); or a root, or a folder of its own layout the programs read ("Library",
+    // in the user database); a home folder the root is in that does not exist (no program makes a
+    // user's home); or a root, or a folder of its own layout the programs read ("Library",
     // "Library/Preferences"), that exists and is not the user's own, or that does not exist and
     // could not be made where it goes (see `openDataFolder`). Waits for a walk of the accounts, where
     // a folder's group needs one, until `deadline` on `Dispatch::MonotonicClock` (see
@@ -131,20 +132,21 @@ public:
     // Opens the folder `path` for the user's data, judging it and every folder above it up to the
     // system root, the root included (only `path` itself when it is outside the root), each as it is
     // opened, never through a symbolic link in its place other than one `FileManager` follows (see
-    // above). With `create`, each missing folder is made private to the user (0700) once the folder
-    // it goes in was judged, given to the root's owner and group before it has its name when the
-    // program runs as another user (see `DataFolder`; one that cannot be given is not made, and the
-    // error says why); otherwise a missing one is ENOENT. Folders missing on the way to a root (or to
-    // a folder outside it) that does not exist yet are made for the owner of the nearest folder on
-    // the way that exists, with its group: the running user's when that folder is the running user's
-    // or root's; its owner's when it is that owner's own (root keeping a user's HOME makes the missing
-    // "~/.local/share/vuriz" the user's); none when it is another user's that someone else may write
-    // too (a shared folder), which is then refused. Before a folder is made in one of the user's own
-    // that was there before, what a making cut short left there is removed (an empty folder under the
-    // temporary name it is made under, of a process that is gone). A folder that is not the user's own is
-    // `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its owner,
-    // or who else can write it, and its mode); nothing is made below it. A walk of the accounts is
-    // waited for until `deadline`. Returns the folder, or no folder with `error` set.
+    // above). With `create`, each missing folder is made private to the user (0700) once the folder it
+    // goes in was judged, given to the root's owner and group before it has its name when the program
+    // runs as another user (see `DataFolder`; one that cannot be given is not made, and the error says
+    // why); otherwise a missing one is ENOENT. The user's home folder, and any folder above it, is
+    // never made: a folder in a home that does not exist is ENOENT. Folders missing on the way to a
+    // root (or to a folder outside it) that does not exist yet are made for the owner of the nearest
+    // folder on the way that exists, with its group: the running user's when that folder is the running
+    // user's or root's; its owner's when it is that owner's own (root keeping a user's HOME makes the
+    // missing "~/.local/share/vuriz" the user's); none when it is another user's that someone else may
+    // write too (a shared folder), which is then refused. Before a folder is made in one of the user's
+    // own that was there before, what a making cut short left there is removed (an empty folder under
+    // the temporary name it is made under, of a process that is gone). A folder that is not the user's
+    // own is `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its
+    // owner, or who else can write it, and its mode); nothing is made below it. A walk of the accounts
+    // is waited for until `deadline`. Returns the folder, or no folder with `error` set.
     [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error,
                                             Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // As `openDataFolder` with creation, closing the folder again.
