@@ -273,16 +273,21 @@ int openStep(int parent, const std::string& name, const std::function<std::error
 // Whom the folders a walk must make are for, told by the nearest folder on the way that exists
 // (described by `nearest`): the running user (as made) when that folder is the running user's or
 // root's (root making a root of its own, in "/root" or "/tmp"); its owner, with its group, when it is
-// its owner's own (root keeping a user's HOME makes the missing "~/.local/share/vuriz" the user's,
-// never root's in the user's home); and nobody when it is another user's that someone else may write
-// too (a shared folder): then `refusal` says why, and nothing is made.
+// its owner's own and the folders lead to a data root (root keeping a user's HOME makes the missing
+// "~/.local/share/vuriz" the user's, never root's in the user's home), or lead elsewhere and it is a
+// user's whose data `owners` keep (the folder would be refused when opened, were it anyone else's);
+// and nobody otherwise: then `refusal` says why, and nothing is made.
 struct MakingFor {
     std::optional<ItemOwner> owner;
     std::optional<std::string> refusal;
 };
 
-MakingFor whomToMakeFor(const struct stat& nearest, Dispatch::Instant deadline) {
+MakingFor whomToMakeFor(const struct stat& nearest, const DataOwners& owners, bool towardsTheRoot,
+                        Dispatch::Instant deadline) {
     if (nearest.st_uid == ::geteuid() || nearest.st_uid == 0) return {};
+    if (!towardsTheRoot && !owners.has(nearest.st_uid)) {
+        return {std::nullopt, "is not the user's own " + whyNotOwn(nearest, owners, deadline).value_or("")};
+    }
     const DataOwners itsOwner{nearest.st_uid, nearest.st_uid};
     if (const auto why = whyNotOwn(nearest, itsOwner, deadline)) {
         return {std::nullopt,
@@ -368,14 +373,15 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
             if (!ownerKnown) {
                 struct stat nearest{};
                 if (::fstat(current, &nearest) != 0) return lastError();
-                const MakingFor making = whomToMakeFor(nearest, deadline);
+                const MakingFor making = whomToMakeFor(nearest, owners, insideRoot, deadline);
                 if (making.refusal) {
                     refusedHere = "the folder " + parent.string() + ", in which " + folder.string() +
                                   " would be made, " + *making.refusal;
                     return FileManager::notUsersOwnFolderError();
                 }
                 newItemsOwner = making.owner;
-                if (making.owner && owners.user == 0) owners.rootsOwner = making.owner->user;
+                // The root to be made is the owner's: theirs is the data the walk keeps.
+                if (insideRoot && making.owner && owners.user == 0) owners.rootsOwner = making.owner->user;
                 ownerKnown = true;
                 // A folder its owner's own (no one else's to write) may hold what a run cut short
                 // left there.

@@ -714,6 +714,44 @@ TEST(FileManager, AHomeThatDoesNotExistIsNeverMade) {
     }
 }
 
+// A folder made outside the data root is judged as it will be when opened: root on its own data
+// makes nothing in another user's folder (it would be refused at once), and root on a user's data
+// makes it for that user (as with TMPDIR kept by sudo), where the user's own run would find it.
+TEST(FileManager, AFolderMadeOutsideTheRootIsUsedAsItWasMade) {
+    if (::geteuid() != 0) GTEST_SKIP() << "folders of another user need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
+    const TestSupport::TemporaryFolder rootsRoot;
+    const TestSupport::UsersRoot usersRoot(kOwner, kOwnersGroup);
+    const struct {
+        const char* what;
+        std::string root;
+        bool made;
+    } cases[] = {
+        {"root on its own data", rootsRoot.pathString(), false},
+        {"root on the folder's owner's data", usersRoot.pathString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::UsersRoot usersFolder(kOwner, kOwnersGroup);
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", c.root);
+        const auto& files = FileManager::defaultManager();
+        const std::string logs = usersFolder.pathString() + "/Logs";
+        const std::error_code made = files.createDataFolder(logs);
+        const std::error_code opened = files.checkDataFolder(logs);
+        if (c.made) {
+            EXPECT_FALSE(made) << made.message();
+            EXPECT_FALSE(opened) << opened.message();
+            EXPECT_EQ(usersFolder.notTheOwners(), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(made, FileManager::notUsersOwnFolderError());
+            EXPECT_EQ(opened, std::errc::no_such_file_or_directory);
+            EXPECT_EQ(usersFolder.listing().size(), 1u);
+        }
+    }
+}
+
 // Root on another user's data follows a link of that user's only into that user's folders: never
 // into a folder of root's (or of a third user), where the store and its lock file would go.
 TEST(FileManager, RootFollowsAUsersLinkOnlyIntoThatUsersFolders) {

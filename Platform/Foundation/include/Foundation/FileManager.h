@@ -137,16 +137,19 @@ public:
     // runs as another user (see `DataFolder`; one that cannot be given is not made, and the error says
     // why); otherwise a missing one is ENOENT. The user's home folder, and any folder above it, is
     // never made: a folder in a home that does not exist is ENOENT. Folders missing on the way to a
-    // root (or to a folder outside it) that does not exist yet are made for the owner of the nearest
-    // folder on the way that exists, with its group: the running user's when that folder is the running
-    // user's or root's; its owner's when it is that owner's own (root keeping a user's HOME makes the
-    // missing "~/.local/share/vuriz" the user's); none when it is another user's that someone else may
-    // write too (a shared folder), which is then refused. Before a folder is made in one of the user's
-    // own that was there before, what a making cut short left there is removed (an empty folder under
-    // the temporary name it is made under, of a process that is gone). A folder that is not the user's
-    // own is `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its
-    // owner, or who else can write it, and its mode); nothing is made below it. A walk of the accounts
-    // is waited for until `deadline`. Returns the folder, or no folder with `error` set.
+    // root that does not exist yet are made for the owner of the nearest folder on the way that exists,
+    // with its group: the running user's when that folder is the running user's or root's; its owner's
+    // when it is that owner's own (root keeping a user's HOME makes the missing "~/.local/share/vuriz"
+    // the user's); none when it is another user's that someone else may write too (a shared folder),
+    // which is then refused. Those missing on the way to a folder outside the root are made as that
+    // folder will be judged when opened: for the running user in a folder of the running user's or
+    // root's, for the root's owner in one of the root's owner's own, and not at all in another user's.
+    // Before a folder is made in one of the user's own that was there before, what a making cut short
+    // left there is removed (an empty folder under the temporary name it is made under, of a process
+    // that is gone). A folder that is not the user's own is `notUsersOwnFolderError()`, told once per
+    // folder on standard error with its cause (its owner, or who else can write it, and its mode);
+    // nothing is made below it. A walk of the accounts is waited for until `deadline`. Returns the
+    // folder, or no folder with `error` set.
     [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error,
                                             Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // As `openDataFolder` with creation, closing the folder again.
