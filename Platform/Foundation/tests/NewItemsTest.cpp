@@ -349,5 +349,96 @@ TEST(NewItems, AFolderIsMadeAgainWhenItsTemporaryFolderGoesBeforeItIsNamed) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// Root making a folder in a user's folder never gives away a folder that was there before: the
+// user may put one (here root's, left by an earlier run, with something in it) in the place of the
+// folder just made, under its temporary name or, where it is made in place, under its own, before
+// root opens it to give it. The swap comes as the process opens the folder, from a supervisor the
+// kernel hands that call to.
+TEST(NewItems, AFolderPutInThePlaceOfOneJustMadeIsNeverGiven) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
+    if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
+    constexpr int kNoSupervisor = 3;
+    const struct {
+        const char* what;
+        bool safeRename;
+        std::string onto;  // the name the earlier folder is put under (a prefix of it)
+        std::errc made;    // what the making answers
+    } cases[] = {
+        {"under the temporary name", true, ".new-folder.tmp.", std::errc{}},
+        {"under its own name, made in place", false, "made", std::errc::file_exists},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::UsersRoot folder(kOwner, kOwnersGroup);
+        const auto earlier = folder.makeFolder("earlier");
+        folder.write("earlier/kept", "x");
+        struct stat before{};
+        ASSERT_EQ(::stat(earlier.c_str(), &before), 0);
+        ASSERT_EQ(before.st_uid, 0u);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(60);  // ends a child that would wait for ever
+            int descriptor[2];
+            if (::pipe(descriptor) != 0) ::_exit(2);
+            std::thread([&] {
+                int listener = -1;
+                if (::read(descriptor[0], &listener, sizeof listener) != sizeof listener) ::_exit(2);
+                seccomp_notif* request = nullptr;
+                seccomp_notif_resp* response = nullptr;
+                if (::seccomp_notify_alloc(&request, &response) != 0) ::_exit(kNoSupervisor);
+                bool swapped = false;
+                for (;;) {
+                    std::memset(request, 0, sizeof *request);
+                    if (::seccomp_notify_receive(listener, request) != 0) ::_exit(2);
+                    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                        if (swapped || !entry.path().filename().string().starts_with(c.onto)) continue;
+                        swapped =
+                            ::rmdir(entry.path().c_str()) == 0 && ::rename(earlier.c_str(), entry.path().c_str()) == 0;
+                    }
+                    *response = {};
+                    response->id = request->id;
+                    response->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+                    if (::seccomp_notify_respond(listener, response) != 0) ::_exit(kNoSupervisor);
+                }
+            }).detach();
+            scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
+            const scmp_arg_cmp opensAFolder{2, SCMP_CMP_MASKED_EQ, O_DIRECTORY | O_NOFOLLOW, O_DIRECTORY | O_NOFOLLOW};
+            if (filter == nullptr ||
+                ::seccomp_rule_add(filter, SCMP_ACT_NOTIFY, SCMP_SYS(openat), 1, opensAFolder) != 0) {
+                ::_exit(2);
+            }
+            if (!c.safeRename &&
+                ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(kNoSafeRename.error), kNoSafeRename.syscall, 1,
+                                   scmp_arg_cmp{4, SCMP_CMP_MASKED_EQ, RENAME_NOREPLACE, RENAME_NOREPLACE}) != 0) {
+                ::_exit(2);
+            }
+            if (::seccomp_load(filter) != 0) ::_exit(kNoSupervisor);
+            const int listener = ::seccomp_notify_fd(filter);
+            if (listener < 0 || ::write(descriptor[1], &listener, sizeof listener) != sizeof listener) ::_exit(2);
+            const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{kOwner, kOwnersGroup});
+            ::_exit((c.made == std::errc{} ? !error : error == c.made) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == kNoSupervisor) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The earlier folder, wherever it went, is still root's, with what it held.
+        std::optional<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+            struct stat info{};
+            if (::lstat(entry.path().c_str(), &info) == 0 && info.st_ino == before.st_ino) found = entry.path();
+        }
+        ASSERT_TRUE(found);
+        struct stat after{};
+        ASSERT_EQ(::lstat(found->c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(folder.read(std::filesystem::relative(*found, folder.path()).string() + "/kept"), "x");
+    }
+}
+
 }  // namespace
 }  // namespace Foundation::detail

@@ -56,11 +56,44 @@ bool linkUnnamed(int fd, int folder, const char* name) {
     return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Returns whether the folder open at `fd` may be the one this process has just made: the running
+// user's, and empty. Between making a folder and opening it by its name, the owner of the folder it
+// is in may have put another there under that name (one of root's left by an earlier run): that one
+// is never given away. Emptiness is read, not told from the count of links, which some file systems
+// keep at one for every folder.
+bool mayBeJustMade(int fd) {
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return false;
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        ::close(listed);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(entries);
+    return empty;
+}
+
 // Makes the folder `name` in `parent` in place and gives it to `owner` at once; one that cannot be
-// given is removed again, while it is still the empty folder made here.
+// given is removed again, while it is still the empty folder made here. When what has the name once
+// it is made may not be that folder, it is left as it is, not given (EEXIST: something else has the
+// name).
 std::error_code makeFolderInPlace(int parent, const std::string& name, mode_t mode, const ItemOwner& owner) {
     if (::mkdirat(parent, name.c_str(), mode) != 0) return lastSystemError();
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && !mayBeJustMade(fd)) {
+        ::close(fd);
+        return std::make_error_code(std::errc::file_exists);
+    }
     const std::error_code error = fd >= 0 ? give(fd, owner) : lastSystemError();
     if (fd >= 0) {
         if (error && isStillNamed(fd, parent, name.c_str())) ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
@@ -156,8 +189,9 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
     // Made under a name of its own, given, then renamed into place. A name that does not grow with
     // `name`, so that any name that fits fits here too. A process that dies on the way leaves it
     // there, empty and hidden, for `removeLeftoverFolders`. A name already taken (left by an earlier
-    // process of this one's id), or taken away before the folder has its name (by a process that
-    // cannot see this one, in another process namespace), is given up for another.
+    // process of this one's id), taken away before the folder has its name (by a process that
+    // cannot see this one, in another process namespace), or holding another folder once made (put
+    // there by the owner of `parent`; it is never given), is given up for another.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const std::string temporary = temporaryFolderName();
         if (::mkdirat(parent, temporary.c_str(), mode) != 0) {
@@ -165,7 +199,11 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
             return lastSystemError();
         }
         const int fd = ::openat(parent, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) continue;
+        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)) continue;
+        if (fd >= 0 && !mayBeJustMade(fd)) {
+            ::close(fd);
+            continue;
+        }
         std::error_code error = fd >= 0 ? give(fd, *owner) : lastSystemError();
         if (fd >= 0) ::close(fd);
         const bool given = !error;
