@@ -46,7 +46,8 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// Runs the program with `arguments` and the given extra environment; the system root is `root`. Standard
+// Runs the program with `arguments` and the given extra environment (each "NAME=value" replaces the
+// variable of that name); the system root is `root`. Standard
 // output goes to a file read as the answer, or to `standardOutput` when given ("-": closed). A
 // `fileSizeLimit` (bytes) runs it under that limit on the files it writes, as `ulimit -f` does.
 // `runAs` is a command that runs the rest as another user.
@@ -57,7 +58,11 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vect
     const std::string errPath = root.pathString() + "/err";
     auto environment = TestSupport::currentEnvironmentWithout({"VURIZ_"});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    for (const std::string& entry : extraEnvironment) {
+        const std::string prefix = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& inherited) { return inherited.starts_with(prefix); });
+        environment.push_back(entry);
+    }
     std::vector<std::string> words = runAs;
     if (fileSizeLimit)
         words.insert(words.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"});
@@ -94,9 +99,9 @@ const std::string kAvatar = std::string("\x89PNG\r\n\x1a\n", 8) + "avatar";
 
 // Ends every back-off a run saved under `root` (its wait passed), as a later push would find it, and
 // returns how many there were: what a later run does must not depend on how soon it comes.
-std::size_t endSavedBackOffs(const TestSupport::TemporaryFolder& root) {
+std::size_t endSavedBackOffs(const std::filesystem::path& root) {
     std::size_t ended = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.pathString() + "/Library/Caches")) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Library/Caches")) {
         if (entry.path().filename() != "backoff.json") continue;
         auto saved = Foundation::JSONSerialization::jsonObject(readFile(entry.path().string()));
         auto* fields = saved.asDictionary();
@@ -352,7 +357,7 @@ TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
     const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
     if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the program as the root's owner";
-    ASSERT_GT(endSavedBackOffs(root), 0u);
+    ASSERT_GT(endSavedBackOffs(root.path()), 0u);
     ASSERT_EQ(::chmod(scratch.pathString().c_str(), 0755), 0);  // the push, for the user to read
     const auto sent = runProgram({push}, services.environment(), root, "/dev/null", std::nullopt, *asTheOwner);
     EXPECT_EQ(sent.exitStatus, 0) << sent.err;
@@ -362,6 +367,70 @@ TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
         if (const auto* sentEvents = batch["batch"].asArray()) { events += sentEvents->size(); }
     }
     EXPECT_EQ(events, 2u);  // root's and the user's
+}
+
+// Root keeping the HOME of an account that has not run the programs yet (sudo -E, su -m) handles a
+// push there, the collector down and then up: the whole root, "~/.local" and "~/.local/share"
+// included (or below the account's own "~/.local/share"), is the account's, with the modes its own
+// runs give; the account's own next push runs on it, and its other programs can still keep their
+// data under "~/.local/share".
+TEST(NotificationExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
+    for (const bool ownShare : {false, true}) {
+        SCOPED_TRACE(ownShare ? "with the account's own ~/.local/share" : "a fresh account");
+        const TestSupport::TemporaryFolder scratch;
+        Services services;
+        TestSupport::UsersRoot home(kOwner, kOwnersGroup);
+        home.write(".profile", "# the skeleton's\n");
+        if (ownShare) home.makeFolder(".local/share");
+        home.giveAllToTheOwner();
+        const auto before = home.listing();
+        const std::string push = samplePush(scratch, "lesson-reminder.json", services.base());
+        const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+        std::vector<std::string> down = asTheHomes;
+        down.insert(down.end(), {"VURIZ_ANALYTICS_API_HOST=127.0.0.1:9/v1", "VURIZ_ANALYTICS_CDN_HOST=127.0.0.1:9/v1",
+                                 "VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + services.base() + "/track"});
+        std::vector<std::string> up = asTheHomes;
+        for (const std::string& entry : services.environment()) up.push_back(entry);
+
+        const auto queued = runProgram({push}, down, scratch);
+        ASSERT_EQ(queued.exitStatus, 0) << queued.err;
+        ASSERT_GT(endSavedBackOffs(home.path() / ".local/share/vuriz"), 0u);
+        const auto sent = runProgram({push}, up, scratch);
+        ASSERT_EQ(sent.exitStatus, 0) << sent.err;
+        std::size_t events = 0;
+        for (const auto& body : services.batches()) {
+            const AnyValue batch = Foundation::JSONSerialization::jsonObject(body);
+            if (const auto* sentEvents = batch["batch"].asArray()) events += sentEvents->size();
+        }
+        EXPECT_EQ(events, 2u);  // the one queued while the collector was down, and the second
+
+        EXPECT_EQ(home.notTheOwners(), std::vector<std::string>{});
+        const auto made = home.madeSince(before);
+        EXPECT_TRUE(made.contains(".local/share/vuriz/Library/Caches")) << made.size();
+        for (const auto& [relative, item] : made) {
+            SCOPED_TRACE(relative);
+            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : relative.ends_with(".batch") ? 0400u : 0600u);
+        }
+        EXPECT_EQ(home.listing().at("").mode, before.at("").mode);
+
+        if (!TestSupport::othersCanRun(VURIZ_NOTIFICATION_EXTENSION_PROGRAM)) {
+            GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+        }
+        const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
+        if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the program as the home's owner";
+        ASSERT_EQ(::chmod(scratch.pathString().c_str(), 0755), 0);  // the push, for the account to read
+        const auto owners = runProgram({push}, up, scratch, "/dev/null", std::nullopt, *asTheOwner);
+        EXPECT_EQ(owners.exitStatus, 0) << owners.err;
+        std::vector<std::string> makeFolder = *asTheOwner;
+        makeFolder.insert(makeFolder.end(), {"/bin/mkdir", "-p", home.pathString() + "/.local/share/applications"});
+        const auto applications =
+            TestSupport::runChildProcess(makeFolder, {}, {.error = scratch.pathString() + "/mkdir-err"});
+        EXPECT_EQ(applications.exitStatus, 0) << readFile(scratch.pathString() + "/mkdir-err");
+    }
 }
 
 TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTimeLimit) {
@@ -456,7 +525,7 @@ TEST(NotificationExtensionProgram, EachMarketsEventsLeaveWithItsOwnKeyToItsOwnCo
     storeInAppGroup(root, "lastResolvedMarketKey", "global");
     ASSERT_EQ(runProgram({"--request-id", "global-1", push}, environment("127.0.0.1:1/v1"), root).exitStatus, 0);
     // The failure saved a back-off of up to a second: the later global push comes after it.
-    ASSERT_EQ(endSavedBackOffs(root), 1u);
+    ASSERT_EQ(endSavedBackOffs(root.path()), 1u);
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
     ASSERT_EQ(runProgram({"--request-id", "china-1", push}, environment(globalHost), root).exitStatus, 0);
     storeInAppGroup(root, "lastResolvedMarketKey", "global");

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "Foundation/JSONSerialization.h"
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -20,6 +22,8 @@
 #include "TestSupport/MachineFeatures.h"
 
 namespace {
+
+using Foundation::AnyValue;
 
 struct ProgramRun {
     int exitStatus = -1;  // -1: ended by a signal
@@ -256,50 +260,98 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
 }
 
+// The requests that draw each widget family, and each widget kind, at least once, as the program
+// lists them (`widgets`), at one instant.
+std::vector<std::vector<std::string>> oneRequestPerFamily(const TestSupport::TemporaryFolder& scratch) {
+    const ProgramRun listed = runProgram({"widgets"}, scratch.pathString() + "/widgets.json", scratch.pathString());
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    const AnyValue answer = Foundation::JSONSerialization::jsonObject(scratch.read("widgets.json"));
+    std::vector<std::vector<std::string>> requests;
+    std::set<std::string> families;
+    const auto* widgets = answer["widgets"].asArray();
+    EXPECT_NE(widgets, nullptr);
+    for (const AnyValue& widget : widgets ? *widgets : std::vector<AnyValue>{}) {
+        const auto* kind = widget["kind"].asString();
+        const auto* supported = widget["supportedFamilies"].asArray();
+        if (kind == nullptr || supported == nullptr) continue;
+        const auto request = [&](const std::string& family) {
+            return std::vector<std::string>{
+                "timeline", "--kind", *kind, "--family", family, "--now", "2026-12-14T18:30:00Z"};
+        };
+        const std::size_t before = requests.size();
+        for (const AnyValue& value : *supported) {
+            const auto* family = value.asString();
+            if (family != nullptr && families.insert(*family).second) requests.push_back(request(*family));
+        }
+        const auto* first = supported->empty() ? nullptr : supported->front().asString();
+        if (requests.size() == before && first != nullptr) requests.push_back(request(*first));
+    }
+    return requests;
+}
+
 // Root keeping the HOME of an account that has not run the programs yet (sudo -E, su -m) makes the
-// whole root there, "~/.local" and "~/.local/share" included, as the account's: nothing of root's is
-// left in the home, the account's own programs then run on that root, and its other programs can
-// still keep their data under "~/.local/share".
+// whole root there, "~/.local" and "~/.local/share" included (or below the account's own
+// "~/.local/share"), as the account's, whichever widget it draws: nothing of root's is left in the
+// home, the account's own programs then run on that root, and its other programs can still keep
+// their data under "~/.local/share".
 TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
     if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const TestSupport::TemporaryFolder scratch;
-    TestSupport::UsersRoot home(kOwner, kOwnersGroup);
-    home.write(".profile", "# the skeleton's\n");
-    home.giveAllToTheOwner();
-    const auto before = home.listing();
-    const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+    const std::vector<std::string> intent = {"intent", "ExitVoiceModeIntent"};
     const std::vector<std::string> streak = {
         "timeline", "--kind", "streak", "--family", "systemSmall", "--now", "2026-12-14T18:30:00Z"};
+    std::vector<std::vector<std::string>> everyFamily = oneRequestPerFamily(scratch);
+    ASSERT_GT(everyFamily.size(), 1u);
+    everyFamily.insert(everyFamily.begin(), intent);
+    const struct {
+        const char* what;
+        bool ownShare;
+        std::vector<std::vector<std::string>> requests;
+    } cases[] = {
+        {"a fresh account", false, everyFamily},
+        {"with the account's own ~/.local/share", true, {intent, streak}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::UsersRoot home(kOwner, kOwnersGroup);
+        home.write(".profile", "# the skeleton's\n");
+        if (c.ownShare) home.makeFolder(".local/share");
+        home.giveAllToTheOwner();
+        const auto before = home.listing();
+        const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
 
-    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, streak}) {
-        const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes);
-        ASSERT_EQ(run.exitStatus, 0) << run.err;
-    }
-    EXPECT_EQ(home.notTheOwners(), std::vector<std::string>{});
-    const auto made = home.madeSince(before);
-    EXPECT_TRUE(made.contains(".local/share/vuriz/AppGroups/group.com.vuriz/Library/Preferences")) << made.size();
-    for (const auto& [relative, item] : made) {
-        SCOPED_TRACE(relative);
-        EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
-    }
-    EXPECT_EQ(home.listing().at("").mode, before.at("").mode);
+        for (const auto& request : c.requests) {
+            SCOPED_TRACE(request.size() > 4 ? request[2] + " " + request[4] : request[0]);
+            const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes);
+            ASSERT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_EQ(home.notTheOwners(), std::vector<std::string>{});
+        }
+        const auto made = home.madeSince(before);
+        EXPECT_TRUE(made.contains(".local/share/vuriz/AppGroups/group.com.vuriz/Library/Preferences")) << made.size();
+        for (const auto& [relative, item] : made) {
+            SCOPED_TRACE(relative);
+            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+        }
+        EXPECT_EQ(home.listing().at("").mode, before.at("").mode);
 
-    if (!TestSupport::othersCanRun(VURIZ_WIDGET_EXTENSION_PROGRAM)) {
-        GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+        if (!TestSupport::othersCanRun(VURIZ_WIDGET_EXTENSION_PROGRAM)) {
+            GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+        }
+        const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
+        if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the programs as the home's owner";
+        for (const auto& request : {intent, streak}) {
+            const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes, *asTheOwner);
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+        }
+        std::vector<std::string> makeFolder = *asTheOwner;
+        makeFolder.insert(makeFolder.end(), {"/bin/mkdir", "-p", home.pathString() + "/.local/share/applications"});
+        const auto applications =
+            TestSupport::runChildProcess(makeFolder, {}, {.error = scratch.pathString() + "/err"});
+        EXPECT_EQ(applications.exitStatus, 0) << scratch.read("err");
     }
-    const auto asTheOwner = TestSupport::asUser(kOwner, kOwnersGroup);
-    if (!asTheOwner) GTEST_SKIP() << "no setpriv to run the programs as the home's owner";
-    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, streak}) {
-        const ProgramRun run = runProgram(request, "/dev/null", "", std::nullopt, asTheHomes, *asTheOwner);
-        EXPECT_EQ(run.exitStatus, 0) << run.err;
-    }
-    std::vector<std::string> makeFolder = *asTheOwner;
-    makeFolder.insert(makeFolder.end(), {"/bin/mkdir", "-p", home.pathString() + "/.local/share/applications"});
-    const auto applications = TestSupport::runChildProcess(makeFolder, {}, {.error = scratch.pathString() + "/err"});
-    EXPECT_EQ(applications.exitStatus, 0) << scratch.read("err");
 }
 
 // Root that may not give files away (a container without CAP_CHOWN, a file system that refuses
