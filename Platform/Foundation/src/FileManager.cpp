@@ -22,7 +22,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -776,18 +775,8 @@ std::size_t FileManager::removeStaleTemporaryFiles(const std::string& folder) co
         const std::string name = entry.path().filename().string();
         const std::size_t marker = name.rfind(".tmp.");
         if (name.size() < 2 || name[0] != '.' || marker == std::string::npos || marker == 0) continue;
-        const std::string_view rest = std::string_view(name).substr(marker + 5);
-        const std::size_t dot = rest.find('.');
-        if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) continue;
-        const std::string_view pidText = rest.substr(0, dot);
-        const std::string_view counterText = rest.substr(dot + 1);
-        const auto isDigits = [](std::string_view text) {
-            return text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
-        };
-        if (!isDigits(pidText) || !isDigits(counterText)) continue;
-        const long long pid = std::stoll(std::string(pidText));
-        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still live
+        // A live writer of that id (or one that has the id since) keeps it.
+        if (!detail::isOfAnEndedProcess(std::string_view(name).substr(marker + 5))) continue;
         if (!entry.is_regular_file(error) || error) continue;
         if (::unlink(entry.path().c_str()) == 0) ++removed;
     }

@@ -440,5 +440,41 @@ TEST(NewItems, AFolderPutInThePlaceOfOneJustMadeIsNeverGiven) {
     }
 }
 
+// Returns the id of a process that has ended (until the system gives it to another).
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? child : -1;
+}
+
+// What follows a temporary's prefix names an ended process only as this program writes it:
+// "<process id>.<number>", the id of no live process, in plain decimal.
+TEST(NewItems, ATemporaryIsOfAnEndedProcessOnlyAsItsNameSays) {
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string id = std::to_string(ended);
+    const struct {
+        std::string rest;
+        bool ended;
+    } cases[] = {
+        {id + ".0", true},
+        {id + ".18446744073709551615", true},
+        {std::to_string(::getpid()) + ".0", false},  // a live process's
+        {id, false},
+        {id + ".", false},
+        {id + ".x", false},
+        {id + ".1.2", false},
+        {"0" + id + ".1", false},
+        {"-" + id + ".1", false},
+        {"+" + id + ".1", false},
+        {".1", false},
+        {"0.1", false},
+        {"99999999999999999999.1", false},
+        {id + ".123456789012345678901", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isOfAnEndedProcess(c.rest), c.ended) << c.rest;
+}
+
 }  // namespace
 }  // namespace Foundation::detail

@@ -112,24 +112,20 @@ std::string temporaryFolderName() {
            std::to_string(counter.fetch_add(1));
 }
 
-// Returns the id of the process that made the folder named `name`, when that is a name
-// `temporaryFolderName` gives; none for any other name.
-std::optional<pid_t> makerOf(std::string_view name) {
-    if (!name.starts_with(kTemporaryFolderPrefix)) return std::nullopt;
-    name.remove_prefix(kTemporaryFolderPrefix.size());
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    const std::string_view number = name.substr(dot + 1);
-    if (number.empty() || number.size() > 10 || number.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
+}  // namespace
+
+bool isOfAnEndedProcess(std::string_view rest) {
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || rest.front() == '0') return false;
+    const std::string_view number = rest.substr(dot + 1);
+    if (number.empty() || number.size() > 20 || number.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
     }
     pid_t pid = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + dot, pid);
-    if (error != std::errc{} || end != name.data() + dot || pid <= 0 || name.front() == '0') return std::nullopt;
-    return pid;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dot, pid);
+    if (error != std::errc{} || end != rest.data() + dot || pid <= 0) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
-
-}  // namespace
 
 std::error_code notGivenError(int error) {
     static const NotGivenCategory category;
@@ -235,10 +231,11 @@ std::size_t removeLeftoverFolders(int folder) {
     }
     std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(entries)) {
-        const std::optional<pid_t> maker = makerOf(entry->d_name);
-        // A process of that id may be its maker still, or have the id since (then the folder stays
-        // until that one is gone too): only the folders of ids that name no process are left over.
-        if (maker && ::kill(*maker, 0) != 0 && errno == ESRCH) leftovers.emplace_back(entry->d_name);
+        const std::string_view name(entry->d_name);
+        if (name.starts_with(kTemporaryFolderPrefix) &&
+            isOfAnEndedProcess(name.substr(kTemporaryFolderPrefix.size()))) {
+            leftovers.emplace_back(name);
+        }
     }
     ::closedir(entries);
     std::size_t removed = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <sys/types.h>
@@ -49,6 +50,12 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
 // the folder's owner's (a folder of another user's stays). The folder must be one of the user's own,
 // which no one else may write. Returns how many were removed.
 std::size_t removeLeftoverFolders(int folder);
+
+// Returns whether `rest`, what follows the prefix in the name of a temporary this program makes
+// (".<name>.tmp." for a file being written, ".new-folder.tmp." for a folder being made), is
+// "<process id>.<number>" of a process that is gone, so that nothing makes it any more. A process of
+// that id that lives (its maker, or one that has the id since) keeps it, until that one is gone too.
+bool isOfAnEndedProcess(std::string_view rest);
 
 // The error of a file or folder that was not made because it could not be given to the data root's
 // owner, for the system's reason `error` (an errno value, which the error compares equal to); its

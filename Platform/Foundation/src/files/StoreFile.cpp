@@ -4,7 +4,6 @@
 #include "files/NewItems.h"
 
 #include <cerrno>
-#include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -12,7 +11,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,21 +18,6 @@ namespace Foundation::detail {
 namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
-
-// Returns the pid in a temporary's name after its prefix ("<pid>.<n>"), or none.
-std::optional<pid_t> writerOf(std::string_view rest) {
-    const auto dot = rest.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return std::nullopt;
-    long long pid = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + dot, pid);
-    if (error != std::errc() || end != rest.data() + dot || pid <= 0) return std::nullopt;
-    for (const char c : rest.substr(dot + 1)) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    return static_cast<pid_t>(pid);
-}
-
-bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
@@ -178,9 +161,7 @@ void removeStaleTemporaries(const DataFolder& folder, const std::string& name) {
     }
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view entryName(entry->d_name);
-        if (!entryName.starts_with(prefix)) continue;
-        const auto pid = writerOf(entryName.substr(prefix.size()));
-        if (!pid || isRunning(*pid)) continue;
+        if (!entryName.starts_with(prefix) || !isOfAnEndedProcess(entryName.substr(prefix.size()))) continue;
         struct stat info{};
         if (::fstatat(folder.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
             ::unlinkat(folder.fd(), entry->d_name, 0);
