@@ -24,7 +24,12 @@ constexpr VectorAnimationStretch boundless{.norm = unbounded,
                                            .alignedAspect = unbounded,
                                            .keepsDiagonal = false,
                                            .extent = unbounded,
-                                           .diagonalNorm = unbounded};
+                                           .diagonalNorm = unbounded,
+                                           .diagonalLeast = 0,
+                                           .linesOverDiagonal = unbounded};
+// Less than any transform stretches: where the most of several starts.
+constexpr VectorAnimationStretch stretchOfNone{
+    .norm = 0, .extent = 0, .diagonalNorm = 0, .diagonalLeast = unbounded, .linesOverDiagonal = 0};
 // Ten times the layers the reading lets an animation build.
 constexpr std::uint64_t maximumLayersDrawn = 100'000;
 
@@ -517,15 +522,18 @@ Placed placed(const TransformRange& range, const Drawing& drawn) {
         if (image.empty()) return image;
         return range.position + (range.turned ? Box::around(image.radius()) : image);
     };
+    // A line keeps its length turned about the z axis; a diagonal grows by at least the least scale.
+    const double least = scale.smallest;
     if (!range.tilted) {
-        const bool keepsDiagonal = !range.turned && scale.aspect == 1;
         return {{.norm = scale.largest,
                  .aspect = scale.aspect,
                  .perspective = false,
                  .alignedAspect = scale.aspect,
-                 .keepsDiagonal = keepsDiagonal,
+                 .keepsDiagonal = !range.turned && scale.aspect == 1,
                  .extent = u.diagonal(),
-                 .diagonalNorm = scale.largest},
+                 .diagonalNorm = scale.largest,
+                 .diagonalLeast = least,
+                 .linesOverDiagonal = least > 0 ? finiteOr(u.diagonal() / least, unbounded) : unbounded},
                 {moved(u), moved(diagonals)}};
     }
     const Interval one = Interval::point(1);
@@ -560,34 +568,84 @@ Placed placed(const TransformRange& range, const Drawing& drawn) {
     const Entries k = entries(at);
     const double largest = largestOver(k);
     const double determinant = cosX.leastMagnitude() * cosY.leastMagnitude() / (depth.high * depth.high * depth.high);
-    const double least = largest > 0 ? determinant / largest : 0;
-    const double aspect = least > 0 ? finiteOr(scale.aspect * largest / least, unbounded) : unbounded;
+    const double leastOver = largest > 0 ? determinant / largest : 0;
+    const double aspect = leastOver > 0 ? finiteOr(scale.aspect * largest / leastOver, unbounded) : unbounded;
+    // Where the turn puts the box before the cosines: each point at (ux, uy) / w, which over a box
+    // and over the sines' ranges is largest and smallest at its corners and the sines' ends (the
+    // depth stays above zero); the interval bound where a corner lies without bound.
+    const auto projected = [&](const Box& box) {
+        if (box.empty()) return box;
+        Box corners;
+        for (const double x : {box.x.low, box.x.high}) {
+            for (const double y : {box.y.low, box.y.high}) {
+                for (const double sa : {a.low, a.high}) {
+                    for (const double sb : {b.low, b.high}) {
+                        const double w = 1 - (x * sa + y * sb);
+                        corners = corners.with(Box::at({x / w, y / w}));
+                    }
+                }
+            }
+        }
+        const Interval depth = depthOver(box);
+        if (!(depth.low > 0)) return Box::whole();
+        const Box bound{box.x / depth, box.y / depth};
+        if (!std::isfinite(corners.radius()) || corners.empty()) return bound;
+        return corners;
+    };
+    const auto image = [&](const Box& box) {
+        if (box.empty()) return box;
+        const Box turned = projected(box);
+        return Box{turned.x * cosY, turned.y * cosX};
+    };
+    const Box drawnImage = image(u);
+    const double diagonalNorm = diagonals.empty() ? largest : largestOver(entries(diagonals));
     double alignedAspect = aspect;
+    double diagonalLeast = 0;
+    double linesOverDiagonal = unbounded;
     if (scale.aspect == 1 && !diagonals.empty()) {
+        // f: row-wise least bounds of |K e| / w² at the diagonals, e their direction: (1, 1) / √2, or
+        // (1, −1) / √2 where a scale mirrors one axis, so that √2 K e is (1 + b (ux − uy),
+        // 1 − a (ux − uy)) or (1 − b (ux + uy), −1 + a (ux + uy)).
         const Interval farthest = depthOver(diagonals);
         const double far = farthest.high * farthest.high * std::sqrt(2.0);
-        const double f1 = ((one - diagonals.y * b).leastMagnitude() - (diagonals.x * b).magnitude()) / far;
-        const double f2 = ((one - diagonals.x * a).leastMagnitude() - (diagonals.y * a).magnitude()) / far;
+        const Interval across = diagonals.x - diagonals.y;
+        const Interval along = diagonals.x + diagonals.y;
+        const double f1 = std::min((one + b * across).leastMagnitude(), (one - b * along).leastMagnitude()) / far;
+        const double f2 = std::min((one - a * across).leastMagnitude(), (one - a * along).leastMagnitude()) / far;
         double grows = unbounded;
         if (f1 > 0 && f2 > 0) grows = std::max(std::hypot(k.k11, k.k12) / f1, std::hypot(k.k21, k.k22) / f2);
         if (f1 > 0 && cosY.leastMagnitude() > 0) grows = std::min(grows, largest / (cosY.leastMagnitude() * f1));
         if (f2 > 0 && cosX.leastMagnitude() > 0) grows = std::min(grows, largest / (cosX.leastMagnitude() * f2));
         alignedAspect = std::min(aspect, finiteOr(grows, unbounded));
+        // A diagonal grows by |C K e| / w² at least; a line of the drawing, across the turned box,
+        // by at most the box's image, and so, row by row, over the diagonal by at most the larger of
+        // each row's extent over its f, whatever the cosines are.
+        diagonalLeast =
+            least * std::hypot(cosY.leastMagnitude() * std::max(f1, 0.0), cosX.leastMagnitude() * std::max(f2, 0.0));
+        const Box turned = projected(u);
+        double lines = diagonalLeast > 0 ? drawnImage.diagonal() / diagonalLeast : unbounded;
+        if (f1 > 0 && f2 > 0 && least > 0 && !turned.empty()) {
+            const double rows = std::max((turned.x.high - turned.x.low) / f1, (turned.y.high - turned.y.low) / f2);
+            lines = std::min(lines, rows / least);
+        }
+        linesOverDiagonal = finiteOr(lines, unbounded);
     }
     const bool perspective = !(a.magnitude() == 0 && b.magnitude() == 0);
-    const auto image = [&](const Box& box) {
-        return box.empty() ? box : Box{box.x * cosY / depth, box.y * cosX / depth};
-    };
-    const Box drawnImage = image(u);
-    const double diagonalNorm = diagonals.empty() ? largest : largestOver(entries(diagonals));
     return {{.norm = finiteOr(scale.largest * largest, unbounded),
              .aspect = aspect,
              .perspective = perspective,
              .alignedAspect = alignedAspect,
              .keepsDiagonal = false,
              .extent = drawnImage.diagonal(),
-             .diagonalNorm = finiteOr(scale.largest * diagonalNorm, unbounded)},
+             .diagonalNorm = finiteOr(scale.largest * diagonalNorm, unbounded),
+             .diagonalLeast = diagonalLeast,
+             .linesOverDiagonal = linesOverDiagonal},
             {moved(drawnImage), moved(image(diagonals))}};
+}
+
+// The least a stretch may shrink a line of what it draws, in any direction.
+double leastOf(const VectorAnimationStretch& stretch) {
+    return stretch.aspect > 0 && isFinite(stretch.aspect) ? stretch.norm / stretch.aspect : 0.0;
 }
 
 VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
@@ -595,13 +653,21 @@ VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStre
         if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
         return a * b;
     };
+    // A line over the diagonal grows as the outer stretch makes a line grow over the inner's
+    // diagonal; or, where the inner keeps the diagonal's direction, the outer's lines (which hold the
+    // inner's) over its diagonal, shrunk as the inner shrinks that diagonal.
+    const double linesOver = std::min(
+        times(inner.linesOverDiagonal, inner.keepsDiagonal ? outer.alignedAspect : outer.aspect),
+        inner.keepsDiagonal && inner.diagonalLeast > 0 ? outer.linesOverDiagonal / inner.diagonalLeast : unbounded);
     return {.norm = times(inner.norm, outer.norm),
             .aspect = times(inner.aspect, outer.aspect),
             .perspective = inner.perspective || outer.perspective,
             .alignedAspect = times(inner.alignedAspect, inner.keepsDiagonal ? outer.alignedAspect : outer.aspect),
             .keepsDiagonal = inner.keepsDiagonal && outer.keepsDiagonal,
             .extent = std::min(times(inner.extent, outer.norm), outer.extent),
-            .diagonalNorm = times(inner.diagonalNorm, outer.diagonalNorm)};
+            .diagonalNorm = times(inner.diagonalNorm, outer.diagonalNorm),
+            .diagonalLeast = inner.diagonalLeast * (inner.keepsDiagonal ? outer.diagonalLeast : leastOf(outer)),
+            .linesOverDiagonal = finiteOr(linesOver, unbounded)};
 }
 
 // The most either stretches.
@@ -612,7 +678,9 @@ VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) 
             .alignedAspect = std::max(a.alignedAspect, b.alignedAspect),
             .keepsDiagonal = a.keepsDiagonal && b.keepsDiagonal,
             .extent = std::max(a.extent, b.extent),
-            .diagonalNorm = std::max(a.diagonalNorm, b.diagonalNorm)};
+            .diagonalNorm = std::max(a.diagonalNorm, b.diagonalNorm),
+            .diagonalLeast = std::min(a.diagonalLeast, b.diagonalLeast),
+            .linesOverDiagonal = std::max(a.linesOverDiagonal, b.linesOverDiagonal)};
 }
 
 // The paths a paint paints, in the units of the group it is in.
@@ -622,6 +690,10 @@ struct Paths {
     double extents = 0;  // the sum of their bounding boxes' widths and heights
     double count = 0;
     double vertices = 0;
+    // How many lines as long as the longest of their box they are at most as long as, however a map
+    // that keeps lines straight (a turn in 3-D too) draws them: each line of their control polygons
+    // is one, and a convex outline (a rectangle's, an ellipse's) at most the box's perimeter.
+    double lines = 0;
     Box box;        // where in the group's units any of their points lies
     Box diagonals;  // where among them lie the diagonals its strokes are scaled by
 
@@ -638,10 +710,12 @@ struct Paths {
         extents += scaled(other.extents, 1);
         count += other.count;
         vertices += other.vertices;
+        lines += other.lines;
     }
 };
 
-// A box of `width` × `height` whose centre lies within `centre`.
+// The convex outline (a rectangle's, an ellipse's) of a box of `width` × `height` whose centre lies
+// within `centre`.
 Paths box(double width, double height, double vertices, const Box& centre) {
     width = std::fabs(width);
     height = std::fabs(height);
@@ -651,6 +725,7 @@ Paths box(double width, double height, double vertices, const Box& centre) {
             .extents = width + height,
             .count = 1,
             .vertices = vertices,
+            .lines = 2 * std::numbers::sqrt2,
             .box = centre + half};
 }
 
@@ -712,6 +787,7 @@ Paths pathValue(const Json& value) {
             .extents = width + height,
             .count = 1,
             .vertices = 3.0 * static_cast<double>(count) + 1,
+            .lines = 3.0 * static_cast<double>(count) + 1,
             .box = reached};
 }
 
@@ -740,6 +816,7 @@ Paths freePath(const Json* property) {
         most.extents = std::max(most.extents, width);
         most.outline = std::max(most.outline, outline);
         most.vertices = std::max({most.vertices, from.vertices, to.vertices});
+        most.lines = std::max({most.lines, from.lines, to.lines});
     }
     most.count = 1;
     return most;
@@ -757,6 +834,7 @@ Paths starPath(const Json& item, double maximumCount) {
             .extents = 2 * reach,
             .count = 1,
             .vertices = 6 * points + 2,
+            .lines = 6 * points + 2,
             .box = pointBox(field(item, "p")) + Box::around(finiteOr(reach / 2, unbounded))};
 }
 
@@ -779,7 +857,7 @@ public:
                 // The renderer takes a group's last item as its transform when it is one; any of
                 // them may be.
                 std::vector<TransformRange> transforms;
-                VectorAnimationStretch own{.norm = 0, .diagonalNorm = 0};
+                VectorAnimationStretch own = stretchOfNone;
                 const Json* children = field(item, "it");
                 if (children && children->is_array()) {
                     for (const auto& child : *children) {
@@ -902,6 +980,11 @@ private:
                                                           dashes->entries * toLayer.aspect
                                                     : unbounded;
             paint.dashSteps = finiteOr(steps + paths.vertices, unbounded);
+            // Where the groups keep the diagonal's direction, the steps over each unit of path drawn
+            // into the layer, the dashes shrunk by as little as the groups shrink the diagonal.
+            const double period = dashes->period * toLayer.diagonalLeast;
+            paint.dashRate = period > 0 ? finiteOr(dashes->entries / period, unbounded) : unbounded;
+            paint.lines = paths.lines;
         }
         return paint;
     }
@@ -941,6 +1024,8 @@ private:
                 copied.span = scaledBy(paint.span, stretch.norm);
                 copied.widthSpan = scaledBy(paint.widthSpan, stretch.norm);
                 copied.dashSteps = scaledBy(paint.dashSteps, stretch.aspect);
+                copied.dashRate =
+                    stretch.diagonalLeast > 0 ? finiteOr(paint.dashRate / stretch.diagonalLeast, unbounded) : unbounded;
                 copied.aligned = paint.aligned && !turned && stretch.aspect == 1;
                 paints_.push_back(copied);
             }
@@ -952,15 +1037,20 @@ private:
     // lies between `low` and `high`.
     static VectorAnimationStretch copyStretch(const ScaleRange& scale, double low, double high) {
         if (!isFinite(low) || !isFinite(high)) return boundless;
-        VectorAnimationStretch stretch{.norm = 0};
+        VectorAnimationStretch stretch{.norm = 0, .diagonalLeast = unbounded};
         for (const double power : {low, high}) {
             if (scale.negative && power != std::floor(power)) return boundless;
             const double norm = power >= 0 ? std::pow(scale.largest, power) : std::pow(scale.smallest, power);
             stretch.norm = std::max(stretch.norm, finiteOr(norm, unbounded));
+            const double least = power >= 0 ? std::pow(scale.smallest, power) : std::pow(scale.largest, power);
+            stretch.diagonalLeast = std::min(stretch.diagonalLeast, std::isnan(least) ? 0.0 : least);
             const double aspect = std::pow(scale.aspect, std::fabs(power));
             stretch.aspect = std::max(stretch.aspect, std::isnan(aspect) ? unbounded : aspect);
         }
-        if (low <= 0 && high >= 0) stretch.norm = std::max(stretch.norm, 1.0);
+        if (low <= 0 && high >= 0) {
+            stretch.norm = std::max(stretch.norm, 1.0);
+            stretch.diagonalLeast = std::min(stretch.diagonalLeast, 1.0);
+        }
         stretch.alignedAspect = stretch.aspect;
         stretch.diagonalNorm = stretch.norm;
         return stretch;
@@ -1110,7 +1200,7 @@ std::vector<VectorAnimationStretch> chainLayers(const std::vector<Placement>& la
     struct Step {
         double index;
         std::size_t next = 0;  // the next of its holders to weigh
-        VectorAnimationStretch most{.norm = 0, .diagonalNorm = 0};
+        VectorAnimationStretch most = stretchOfNone;
     };
     std::vector<Step> pending;
     for (const auto& [index, held] : holders) {
@@ -1435,7 +1525,14 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                         cost.bytes += paint.gradientValues * Costs::gradientValueBytes;
                         if (paint.dashSteps > 0) {
                             const double aspect = paint.aligned ? stretch.alignedAspect : stretch.aspect;
-                            const double steps = finiteOr(paint.dashSteps * aspect, unbounded);
+                            double steps = finiteOr(paint.dashSteps * aspect, unbounded);
+                            // The dasher walks the outline as drawn, in dashes scaled as the
+                            // stroke's diagonal is there: where the groups keep the diagonal's
+                            // direction, the outline is at most so many of the drawing's longest
+                            // lines, however a turn in 3-D stretches its near side.
+                            const double walked =
+                                lineEstimate * paint.lines * stretch.linesOverDiagonal * paint.dashRate;
+                            if (paint.aligned && !std::isnan(walked)) steps = std::min(steps, walked + paint.vertices);
                             cost.dashSteps += steps;
                             cost.seconds += steps * Costs::dashStep;
                             cost.bytes += steps * Costs::dashStepBytes;

@@ -1,20 +1,21 @@
 // Weighs what the renderer does to draw one frame of a vector animation at the size it is drawn
 // (private to the kit; the fuzz targets and tests use it too).
 //
-// The weight is read from the same tree the renderer is handed, by what the renderer builds for
-// the frame: every layer drawn at that frame (a precomposition's layers at each place that shows
-// them, at the frames it maps them to), every paint in each repeater copy, each at the area it may
-// cover at that size (at most the whole frame: the renderer clips to it) and at what its colour or
+// The weight is read from the same tree the renderer is handed, by what the renderer builds for the
+// frame: every layer drawn at that frame (a precomposition's layers at each place that shows them,
+// at the frames it maps them to), every paint in each repeater copy, each at the area it may cover
+// at that size (at most the whole frame: the renderer clips to it) and at what its colour or
 // gradient costs a pixel, its outline, a gradient's stops, the steps its dashes take (the path's
-// length after its transforms over the dash period, nested repeaters multiplying), pictures at the
-// size their layer draws them, masks and mattes, and the bitmaps the renderer holds for them. A
-// layer turned about the x or y axis is drawn in perspective: it is weighed by the depth the
-// renderer gives each point of the box of what it draws (its own drawing, its children's, what its
-// precomposition shows), each turn on its own axis, and without bound where that depth may reach
-// the eye. Where the weight cannot tell whether the renderer does some work (a transform it cannot
-// bound, a layer at the edge of its frames, a paint over paths it may not reach), it counts the
-// work. The result is in the renderer's own currency: CPU time on the machine the costs were
-// measured on, and bytes held.
+// length after its transforms over the dash period, nested repeaters multiplying; for a layer
+// turned in 3-D, at most so many of the longest lines of its drawing as its outline is made of,
+// over the dashes as the stroke's diagonal scales them), pictures at the size their layer draws
+// them, masks and mattes, and the bitmaps the renderer holds for them. A layer turned about the x
+// or y axis is drawn in perspective: it is weighed by the depth the renderer gives each point of
+// the box of what it draws (its own drawing, its children's, what its precomposition shows), each
+// turn on its own axis, and without bound where that depth may reach the eye. Where the weight
+// cannot tell whether the renderer does some work (a transform it cannot bound, a layer at the edge
+// of its frames, a paint over paths it may not reach), it counts the work. The result is in the
+// renderer's own currency: CPU time on the machine the costs were measured on, and bytes held.
 // A frame that may hand the renderer's rasteriser a line longer than it can walk weighs without
 // bound: the renderer would never finish it.
 //   auto model = detail::VectorAnimationCostModel::fromTree(tree);
@@ -59,6 +60,13 @@ struct VectorAnimationStretch {
     // How far the diagonals by which strokes are scaled may grow (at most `norm`): a stroke's width
     // grows so.
     double diagonalNorm = 1;
+    // How little those diagonals may grow, while it keeps their direction: a stroke's dashes shrink
+    // so.
+    double diagonalLeast = 1;
+    // The longest line it may draw over how little the diagonals by which strokes are scaled may
+    // grow (as `extent` over `diagonalLeast`, or less): a dasher walks each line of a stroke in
+    // dashes scaled so, however unevenly a turn in 3-D stretches what lies between.
+    double linesOverDiagonal = unbounded;
 };
 
 class VectorAnimationCostModel {
@@ -74,10 +82,15 @@ public:
     struct Paint {
         enum class Brush : std::uint8_t { colour, linearGradient, radialGradient };
         Brush brush = Brush::colour;
-        double area = 0;            // the most it may cover
-        double outline = 0;         // the length of the outlines it rasterises
-        double vertices = 0;        // the points of those outlines
-        double dashSteps = 0;       // the dasher's steps at any size (infinity when unbounded)
+        double area = 0;       // the most it may cover
+        double outline = 0;    // the length of the outlines it rasterises
+        double vertices = 0;   // the points of those outlines
+        double dashSteps = 0;  // the dasher's steps at any size (infinity when unbounded)
+        // Where its groups keep the diagonal's direction: the dasher's steps per unit of path over how
+        // its layer scales the diagonal, and how many of the drawing's longest lines its outlines are
+        // at most as long as.
+        double dashRate = 0;
+        double lines = 0;
         double span = 0;            // the longest straight line of those outlines, its stroke's included
         double widthSpan = 0;       // the share of `span` a stroke's width makes
         double gradientValues = 0;  // the numbers of a gradient's stops, at its longest keyframe

@@ -40,10 +40,10 @@ std::string vectorAnimationRectangle(double side) {
 
 constexpr const char* kVectorAnimationFill = R"({"ty":"fl","c":{"k":[1,0,0,1]},"o":{"k":100}})";
 
-// A stroke of width 1 whose dashes and gaps are each `dash` long.
-std::string vectorAnimationDashes(const std::string& dash) {
-    return R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":1},"d":[{"n":"d","v":{"k":)" + dash +
-           R"(}},{"n":"g","v":{"k":)" + dash + "}}]}";
+// A stroke of `width` whose dashes and gaps are each `dash` long.
+std::string vectorAnimationDashes(const std::string& dash, double width = 1) {
+    return R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":)" + std::to_string(width) +
+           R"(},"d":[{"n":"d","v":{"k":)" + dash + R"(}},{"n":"g","v":{"k":)" + dash + "}}]}";
 }
 
 // `count` layers, each a full-frame square filled, with `transform` and `fields` as above.
@@ -258,6 +258,13 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
         // did not finish its last frame in a minute and a half at 384 × 384) ...
         {"square_4000_turned_about_y_to_10_degrees_about_a_hinge_beside_it",
          vectorAnimationTurnedCard(4000, 4000, -2000, 2000, 0, 10), 384},
+        // ... the dashes of a large card turned so, each a hundredth long (millions of steps) ...
+        {"card_of_1000_dashed_by_a_hundredth_turning_on_both_axes_to_60_degrees",
+         vectorAnimationSized(
+             1000, 1000,
+             vectorAnimationTurnedLayer(
+                 vectorAnimationBox(1000, 1000, 500, 500) + "," + vectorAnimationDashes("0.01", 2), 500, 500, 60, 60)),
+         64},
         // ... and what a precomposition turned so shows.
         {"far_layer_of_a_precomposition_turned_about_x",
          vectorAnimationOf(R"({"ty":0,"refId":"c","ip":0,"op":10,"st":0,"w":100,"h":100,"ddd":1,"ks":{)" +
@@ -323,12 +330,16 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
             0, 12)
             .dashSteps;
     EXPECT_NEAR(twice, 2 * once, 10);
-    const auto copies =
-        vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(
-                                dashed + R"(,{"ty":"rp","c":{"k":3},"tr":{}},{"ty":"rp","c":{"k":4},"tr":{}})")),
-                            0, 12)
+    // (The same repeaters making one copy each put the copies in the same box.)
+    const auto repeated = [&](int outer, int inner) {
+        return vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(
+                                       dashed + R"(,{"ty":"rp","c":{"k":)" + std::to_string(outer) +
+                                       R"(},"tr":{}},{"ty":"rp","c":{"k":)" + std::to_string(inner) + R"(},"tr":{}})")),
+                                   0, 12)
             .dashSteps;
-    EXPECT_NEAR(copies, 12 * once, 10);
+    };
+    EXPECT_GE(repeated(1, 1), once);
+    EXPECT_NEAR(repeated(3, 4), 12 * repeated(1, 1), 10);
 
     // A gradient costs more than a flat colour, a radial one more than a linear one; all the more
     // when it has many stops.
@@ -535,6 +546,29 @@ TEST(VectorAnimationCost, DrawsLargeLayersTurnedIn3DAsTheRendererDoes) {
              vectorAnimationLayer(vectorAnimationBox(100, 140, 50, 70) + "," + dashedBorder,
                                   R"("p":{"k":[100,100]},"a":{"k":[50,70]},"ry":)" + vectorAnimationRunning(0, 180), 0,
                                   10, kVectorAnimation3D))},
+        // Dashed borders of large cards turned about their centres, the near side close to the eye:
+        // the dasher walks the border as drawn, no longer than the turned card's box, in dashes
+        // scaled as the far corner the stroke's diagonal lies at.
+        {"card of 1000 with a border dashed by 8 turning on both axes to 60 degrees (depth 0.15)",
+         vectorAnimationSized(
+             1000, 1000,
+             vectorAnimationTurnedLayer(vectorAnimationBox(1000, 1000, 500, 500) + "," + vectorAnimationDashes("8", 2),
+                                        500, 500, 60, 60))},
+        {"card of 1000 with a border dashed by 6 turning on both axes to 60 degrees",
+         vectorAnimationSized(
+             1000, 1000,
+             vectorAnimationTurnedLayer(vectorAnimationBox(1000, 1000, 500, 500) + "," + vectorAnimationDashes("6", 2),
+                                        500, 500, 60, 60))},
+        {"card of 2000 with a border dashed by 4 turning about y to 45 degrees (depth 0.31)",
+         vectorAnimationSized(
+             2000, 2000,
+             vectorAnimationTurnedLayer(
+                 vectorAnimationBox(2000, 2000, 1000, 1000) + "," + vectorAnimationDashes("4", 2), 1000, 1000, 0, 45))},
+        {"card of 1000 with a border dashed by 0.5 turning about x to 80 degrees (depth 0.52)",
+         vectorAnimationSized(
+             1000, 1000,
+             vectorAnimationTurnedLayer(
+                 vectorAnimationBox(1000, 1000, 500, 500) + "," + vectorAnimationDashes("0.5", 200), 500, 500, 80, 0))},
         {"gradient card of 900 × 1600 on a full screen flipping over",
          vectorAnimationSized(
              1080, 1920,
