@@ -476,5 +476,22 @@ TEST(NewItems, ATemporaryIsOfAnEndedProcessOnlyAsItsNameSays) {
     for (const auto& c : cases) EXPECT_EQ(isOfAnEndedProcess(c.rest), c.ended) << c.rest;
 }
 
+// A folder its owner filled with names of the temporaries a making cut short leaves is cleaned a
+// bounded number at a time: a pass takes at most 64 such names, and the next one goes on.
+TEST(NewItems, LeftoverFoldersAreRemovedABoundedNumberAtATime) {
+    const TestSupport::TemporaryFolder folder;
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    for (int number = 0; number < 100; ++number) {
+        folder.makeFolder(".new-folder.tmp." + std::to_string(ended) + "." + std::to_string(number));
+    }
+    const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(removeLeftoverFolders(at), 64u);
+    EXPECT_EQ(removeLeftoverFolders(at), 36u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    ::close(at);
+}
+
 }  // namespace
 }  // namespace Foundation::detail

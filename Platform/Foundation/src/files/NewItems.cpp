@@ -221,6 +221,11 @@ std::error_code makeFolderFor(int parent, const std::string& name, mode_t mode, 
 }
 
 std::size_t removeLeftoverFolders(int folder) {
+    // The folder's owner chooses what it holds: a pass reads no more than this many of its entries,
+    // and asks after no more than this many processes (a run cut short leaves one folder, and the
+    // next pass takes the rest).
+    constexpr std::size_t kMostEntriesRead = 65536;
+    constexpr std::size_t kMostLeftoversHandled = 64;
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) return 0;
     struct stat listedInfo{};
@@ -230,12 +235,16 @@ std::size_t removeLeftoverFolders(int folder) {
         return 0;
     }
     std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(entries)) {
+    std::size_t read = 0;
+    std::size_t handled = 0;
+    while (read < kMostEntriesRead && handled < kMostLeftoversHandled) {
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) break;
+        ++read;
         const std::string_view name(entry->d_name);
-        if (name.starts_with(kTemporaryFolderPrefix) &&
-            isOfAnEndedProcess(name.substr(kTemporaryFolderPrefix.size()))) {
-            leftovers.emplace_back(name);
-        }
+        if (!name.starts_with(kTemporaryFolderPrefix)) continue;
+        ++handled;
+        if (isOfAnEndedProcess(name.substr(kTemporaryFolderPrefix.size()))) leftovers.emplace_back(name);
     }
     ::closedir(entries);
     std::size_t removed = 0;

@@ -48,7 +48,9 @@ int createFileFor(int folder, const std::string& name, int flags, mode_t mode, c
 // is ever put in it before it is named), never through a link, only when its process is gone (a
 // live one, or one of that id since, keeps it), and only when it is the running user's, root's or
 // the folder's owner's (a folder of another user's stays). The folder must be one of the user's own,
-// which no one else may write. Returns how many were removed.
+// which no one else may write. A pass reads at most 65536 of the folder's entries and handles at most
+// 64 names of that form (the folder's owner may fill it with them): a later pass takes what is left.
+// Returns how many were removed.
 std::size_t removeLeftoverFolders(int folder);
 
 // Returns whether `rest`, what follows the prefix in the name of a temporary this program makes
