@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -295,6 +296,16 @@ MakingFor whomToMakeFor(const struct stat& nearest, const DataOwners& owners, bo
     return {ItemOwner{nearest.st_uid, nearest.st_gid}, std::nullopt};
 }
 
+// Returns whether the process opens the folder described by `info`, found at `path`, for the first
+// time (as far as it remembers: its first 4096 folders).
+bool isFirstOpening(const struct stat& info, const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::set<std::tuple<dev_t, ino_t, std::string>> opened;
+    const std::lock_guard lock(mutex);
+    if (opened.size() >= 4096) return false;
+    return opened.emplace(info.st_dev, info.st_ino, path.string()).second;
+}
+
 // What a walk does with a folder that is missing on its way.
 enum class Missing {
     stop,   // nothing: the walk ends with ENOENT
@@ -309,7 +320,8 @@ enum class Missing {
 // user's; folders made on the way to a root (or to a folder outside it) that does not exist yet are
 // for whom the nearest folder on the way that exists says (`whomToMakeFor`). The user's home, and
 // what is above it, is never made. Leftovers of a making cut short are removed from a folder of the
-// user's own before anything is made in it.
+// user's own before anything is made in it, and from each judged one on the way of a walk that may
+// make folders, the first time the process opens it so.
 Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
@@ -437,6 +449,13 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
             return walk;
         }
         currentJudged = !made;
+        // A folder a program may make things in is cleaned of what a making cut short left there
+        // the first time the process opens it so: the folder that making was for may since have
+        // been made by another program, and nothing would then be made there again.
+        if (missing == Missing::make && currentJudged && isFirstOpening(info, folder)) {
+            detail::removeLeftoverFolders(current);
+            currentJudged = false;
+        }
     }
     const int fd = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) walk.error = lastError();

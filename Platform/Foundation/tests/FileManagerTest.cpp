@@ -1222,5 +1222,25 @@ TEST(FileManager, FoldersLeftByARunCutShortAreRemovedWhenTheFolderIsNextMadeIn) 
     EXPECT_TRUE(fs::exists(usersRoot.path() / thirdUsers));
 }
 
+// A leftover whose folder another program made since goes all the same: a walk that may make
+// folders cleans each folder of the user's own on its way, the first time the process opens it so.
+TEST(FileManager, FoldersLeftByARunCutShortAreRemovedWhenTheirFolderIsOpenedToMakeIn) {
+    namespace fs = std::filesystem;
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    const pid_t ended = endedProcessId();
+    ASSERT_GT(ended, 0);
+    const std::string leftover = ".new-folder.tmp." + std::to_string(ended) + ".0";
+    root.makeFolder("Library/" + leftover);
+    root.makeFolder(leftover);
+    const auto& files = FileManager::defaultManager();
+
+    EXPECT_FALSE(files.checkDataFolder(root.pathString() + "/Library"));
+    EXPECT_TRUE(fs::exists(root.path() / leftover));
+    EXPECT_FALSE(files.createDataFolder(root.pathString() + "/Library"));
+    EXPECT_FALSE(fs::exists(root.path() / leftover));
+    EXPECT_FALSE(fs::exists(root.path() / "Library" / leftover));
+}
+
 }  // namespace
 }  // namespace Foundation

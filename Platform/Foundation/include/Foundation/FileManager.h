@@ -144,7 +144,8 @@ public:
     // which is then refused. Those missing on the way to a folder outside the root are made as that
     // folder will be judged when opened: for the running user in a folder of the running user's or
     // root's, for the root's owner in one of the root's owner's own, and not at all in another user's.
-    // Before a folder is made in one of the user's own that was there before, what a making cut short
+    // Before a folder is made in one of the user's own that was there before, and in each such folder
+    // from the root down the first time the process opens it with `create`, what a making cut short
     // left there is removed (an empty folder under the temporary name it is made under, of a process
     // that is gone). A folder that is not the user's own is `notUsersOwnFolderError()`, told once per
     // folder on standard error with its cause (its owner, or who else can write it, and its mode);
