@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
@@ -25,51 +28,109 @@ namespace detail {
 // asked once per size (and part), and a part of a size drawn whole is cut out of it. The latest
 // few drawings are kept, within a total of bytes (the latest always). A drawing that failed for the
 // document's own reasons is kept too, as nothing: asking again would only fail again, at the cost of
-// the document's CPU time each time. One drawing at a time: a second draw of the same size waits for
-// the first's bitmap rather than drawing it again.
+// the document's CPU time each time. One drawing of each size (and part) at a time: a second draw of
+// the same size waits for the first's bitmap, within its own longest wait, rather than drawing it
+// again; a draw of another size goes on meanwhile (no lock is held while the renderer draws). When
+// the first draw ends without a drawing (it was stopped, or no renderer could be had), a draw that
+// waited for it draws in its stead, within what is left of its own wait.
 class KeptDrawings {
 public:
-    using Draw = std::function<std::optional<UIImagePixels>()>;
+    // Draws within the longest wait given, in seconds; none: a failure that is not the document's own.
+    using Draw = std::function<std::optional<UIImagePixels>(double longestWait)>;
 
     // Returns the drawing of `part` (none: all) of a bitmap of `width` × `height`, kept or made by
-    // `draw` (none from it: a failure that is not the document's own, not kept).
-    UIImagePixels drawing(int width, int height, const std::optional<UIImagePixelRect>& part, const Draw& draw) {
-        const std::lock_guard drawing(drawing_);
-        if (auto kept = find(width, height, part)) return std::move(*kept);
-        std::optional<UIImagePixels> drawn = draw();
-        if (!drawn) return {};
-        keep(width, height, part, *drawn);
-        return std::move(*drawn);
+    // `draw`, within `longestWait` seconds from now (empty past it, or when `draw` gives none).
+    UIImagePixels drawing(int width, int height, const std::optional<UIImagePixelRect>& part, double longestWait,
+                          const Draw& draw) {
+        using Clock = std::chrono::steady_clock;
+        const Key key{width, height, part};
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(std::clamp(longestWait, 0.0, 1e6)));
+        // Bitmaps are copied and cut out after the lock is let go: a large one holds back no other draw.
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (const auto kept = find(key)) {
+                lock.unlock();
+                if (kept->key.part == key.part || kept->pixels->isEmpty()) return *kept->pixels;
+                return image::cutOut(*kept->pixels, *key.part);
+            }
+            const auto inFlight = std::ranges::find(drawing_, key, &Pending::key);
+            if (inFlight == drawing_.end()) break;
+            const std::shared_ptr<const Pending> pending = *inFlight;
+            if (!ended_.wait_until(lock, deadline, [&] { return pending->ended; })) return {};
+            if (const auto pixels = pending->pixels) {
+                lock.unlock();
+                return *pixels;
+            }
+        }
+        const auto pending = std::make_shared<Pending>(key);
+        drawing_.push_back(pending);
+        // Whatever becomes of the draw (an exception too), those waiting for it are told it ended.
+        const auto finish = [&](std::shared_ptr<const UIImagePixels> pixels) {
+            lock.lock();
+            pending->pixels = std::move(pixels);
+            pending->ended = true;
+            std::erase(drawing_, pending);
+            ended_.notify_all();
+            if (pending->pixels) keep({key, pending->pixels});
+            lock.unlock();
+        };
+        lock.unlock();
+        std::optional<UIImagePixels> drawn;
+        try {
+            drawn = draw(std::chrono::duration<double>(deadline - Clock::now()).count());
+        } catch (...) {
+            finish(nullptr);
+            throw;
+        }
+        if (!drawn) {
+            finish(nullptr);
+            return {};
+        }
+        auto pixels = std::make_shared<const UIImagePixels>(std::move(*drawn));
+        finish(pixels);
+        return *pixels;
     }
 
 private:
     static constexpr std::size_t kMostDrawings = 4;
     static constexpr std::size_t kMostBytes = 64 * 1024 * 1024;
 
-    struct Drawing {
+    struct Key {
         int width = 0, height = 0;
         std::optional<UIImagePixelRect> part;
+        bool operator==(const Key&) const = default;
+    };
+
+    struct Drawing {
+        Key key;
         std::shared_ptr<const UIImagePixels> pixels;
         std::size_t bytes() const { return pixels->argb.size() * sizeof(std::uint32_t); }
     };
 
-    std::optional<UIImagePixels> find(int width, int height, const std::optional<UIImagePixelRect>& part) {
-        const std::lock_guard lock(mutex_);
+    // A draw under way, and once it has ended what it drew (none: nothing that may be kept).
+    struct Pending {
+        explicit Pending(Key key) : key(std::move(key)) {}
+        Key key;
+        bool ended = false;
+        std::shared_ptr<const UIImagePixels> pixels;
+    };
+
+    // Returns the drawing kept of the key's size whose part is the key's, or the whole; with the lock held.
+    std::optional<Drawing> find(const Key& key) {
         for (auto it = drawings_.begin(); it != drawings_.end(); ++it) {
-            if (it->width != width || it->height != height) continue;
-            if (it->part == part || (part && !it->part)) {
+            if (it->key.width != key.width || it->key.height != key.height) continue;
+            if (it->key.part == key.part || (key.part && !it->key.part)) {
                 drawings_.splice(drawings_.begin(), drawings_, it);
-                const UIImagePixels& kept = *drawings_.front().pixels;
-                if (it->part == part || kept.isEmpty()) return kept;
-                return image::cutOut(kept, *part);
+                return drawings_.front();
             }
         }
         return std::nullopt;
     }
 
-    void keep(int width, int height, const std::optional<UIImagePixelRect>& part, const UIImagePixels& pixels) {
-        const std::lock_guard lock(mutex_);
-        drawings_.push_front({width, height, part, std::make_shared<const UIImagePixels>(pixels)});
+    // With the lock held.
+    void keep(Drawing drawing) {
+        drawings_.push_front(std::move(drawing));
         std::size_t bytes = 0;
         auto it = drawings_.begin();
         for (std::size_t count = 0; it != drawings_.end(); ++it, ++count) {
@@ -79,9 +140,10 @@ private:
         drawings_.erase(it, drawings_.end());
     }
 
-    std::mutex drawing_;
     std::mutex mutex_;
-    std::list<Drawing> drawings_;  // the latest first
+    std::condition_variable ended_;                  // a draw under way ended
+    std::vector<std::shared_ptr<Pending>> drawing_;  // the draws under way, one for each size (and part)
+    std::list<Drawing> drawings_;                    // the latest first
 };
 
 struct ImageObject {
@@ -385,14 +447,21 @@ std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
 UIImagePixels UIImage::drawnFromOutside(int pixelWidth, int pixelHeight,
                                         const std::optional<UIImagePixelRect>& part) const {
     if (pixelWidth <= 0 || pixelHeight <= 0) return {};
-    return object_->drawings->drawing(pixelWidth, pixelHeight, part, [&]() -> std::optional<UIImagePixels> {
-        image::VectorFailure failure = image::VectorFailure::notDrawn;
-        auto rendered = image::renderOutsideSVG(
-            *object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part}, {}, &failure);
-        if (rendered) return std::move(rendered->pixels);
-        if (failure == image::VectorFailure::notDrawn) return UIImagePixels{};
-        return std::nullopt;
-    });
+    // The caller gives no cancellation: its limits are the default ones, the longest wait among them,
+    // which bounds a wait for the same size drawn by another thread as it bounds the render.
+    const ImageDecoding::DecodeLimits limits;
+    return object_->drawings->drawing(
+        pixelWidth, pixelHeight, part, limits.maximumVectorWaitSeconds,
+        [&](double longestWait) -> std::optional<UIImagePixels> {
+            ImageDecoding::DecodeLimits within = limits;
+            within.maximumVectorWaitSeconds = longestWait;
+            image::VectorFailure failure = image::VectorFailure::notDrawn;
+            auto rendered = image::renderOutsideSVG(
+                *object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part}, within, &failure);
+            if (rendered) return std::move(rendered->pixels);
+            if (failure == image::VectorFailure::notDrawn) return UIImagePixels{};
+            return std::nullopt;
+        });
 }
 
 bool UIImage::flipsForRightToLeftLayoutDirection() const { return object_->flipsForRightToLeft; }

@@ -553,6 +553,52 @@ TEST_F(VectorRenderer, AnImageOfADocumentIsDrawnOncePerSize) {
     EXPECT_EQ(stopped->rasterized(30, 20).colorAt(29, 19), (RGBA8{0, 0, 255, 255}));
 }
 
+// While a draw of an image waits for its renderer, a draw of another size of it goes on, and a draw of
+// the same size waits for the first and takes its bitmap rather than asking a renderer again.
+TEST_F(VectorRenderer, AnImageDrawnAtOneSizeHoldsBackNoOtherSize) {
+    const auto image = UIImage::fromSVGData(rendererInput(squareOf("#ff0000", 20, 10)));
+    ASSERT_TRUE(image);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false, otherDrawn = false;
+    // The first document given to a renderer is held there until released.
+    const Renderers renderers({}, [&](int) {
+        std::unique_lock lock(mutex);
+        if (held) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    UIImagePixels first, again, other;
+    std::thread drawing([&] { first = image->rasterized(40, 20); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    std::thread sameSize([&] { again = image->rasterized(40, 20); });
+    std::thread otherSize([&] {
+        other = image->rasterized(20, 10);
+        const std::lock_guard lock(mutex);
+        otherDrawn = true;
+        changed.notify_all();
+    });
+    {
+        // A draw that goes on ends within its own longest wait (30 s) whatever it meets; this bounds
+        // only one held back behind the held draw, which would otherwise never end.
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return otherDrawn; }));
+        released = true;
+        changed.notify_all();
+    }
+    for (std::thread* thread : {&drawing, &sameSize, &otherSize}) thread->join();
+    ASSERT_EQ(other.width, 20);
+    EXPECT_EQ(other.colorAt(19, 9), (RGBA8{255, 0, 0, 255}));
+    ASSERT_EQ(first.width, 40);
+    EXPECT_EQ(first.colorAt(39, 19), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(again.argb, first.argb);
+    EXPECT_EQ(renderers.given().size(), 2U);
+}
+
 // Without the program, or with one that answers anything but what was asked, no document is drawn,
 // and the program that asked holds nothing of what a false answer claims. Where the program is
 // missing, it is told where it was looked for.
