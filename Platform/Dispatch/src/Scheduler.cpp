@@ -152,6 +152,7 @@ std::shared_ptr<Scheduler> Scheduler::system() {
 
 struct ManualScheduler::State {
     mutable std::mutex mutex;
+    mutable std::condition_variable_any scheduled;  // told of every action scheduled
     Instant now;
     std::set<Entry> entries;
     std::uint64_t nextSequence = 0;
@@ -169,8 +170,11 @@ Instant ManualScheduler::now() const {
 
 std::shared_ptr<ScheduledAction> ManualScheduler::schedule(Instant deadline, std::function<void()> action) {
     auto handle = std::make_shared<ScheduledAction>(std::move(action));
-    std::lock_guard lock(state_->mutex);
-    state_->entries.insert(Entry{deadline, state_->nextSequence++, handle});
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->entries.insert(Entry{deadline, state_->nextSequence++, handle});
+    }
+    state_->scheduled.notify_all();
     return handle;
 }
 
@@ -224,6 +228,15 @@ std::size_t ManualScheduler::pendingCount() const {
     std::size_t count = 0;
     for (const auto& entry : state_->entries) count += entry.action->isPending() ? 1 : 0;
     return count;
+}
+
+bool ManualScheduler::waitForPending(std::size_t count, std::stop_token stop) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->scheduled.wait(lock, stop, [&] {
+        std::size_t pending = 0;
+        for (const auto& entry : state_->entries) pending += entry.action->isPending() ? 1 : 0;
+        return pending >= count;
+    });
 }
 
 std::optional<Instant> ManualScheduler::nextDeadline() const {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include <fcntl.h>
@@ -373,13 +374,13 @@ TEST(FileManager, WithoutADeadlineAWalkIsWaitedForTwoSecondsFromItsStart) {
     // Judges the root without a deadline on a thread of its own, moving time to the instant its wait
     // would end at; returns the verdict and that instant (none: it did not wait).
     const auto judge = [&] {
-        std::atomic<bool> ended{false};
+        std::stop_source ended;
         std::optional<std::string> verdict;
         std::thread judgement([&] {
             verdict = files.systemRootProblem();
-            ended = true;
+            ended.request_stop();
         });
-        while (!ended && clock->pendingCount() == 0) std::this_thread::yield();
+        clock->waitForPending(1, ended.get_token());
         const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
         if (wokenAt) clock->advance(*wokenAt);
         judgement.join();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <stop_token>
 #include <thread>
 
 #include "Dispatch/MainQueue.h"
@@ -125,19 +126,15 @@ HostRun runHost(ScriptedExtension::Mode mode, std::string push, std::vector<std:
 // the main queue, so an extension that delivers in `didReceive` still delivers before it.
 HostRun runHostOnManualTime(ScriptedExtension::Mode mode, std::string push, std::vector<std::string> arguments) {
     Dispatch::MainQueueTestScope scope;
-    std::atomic<bool> ended{false};
+    std::stop_source ended;
     std::thread clock([&] {
         auto& scheduler = scope.scheduler();
-        while (!ended) {
-            if (const auto next = scheduler.nextDeadline()) {
-                scheduler.advance(std::max(*next, scheduler.now()));
-            } else {
-                std::this_thread::yield();
-            }
+        while (scheduler.waitForPending(1, ended.get_token())) {
+            if (const auto next = scheduler.nextDeadline()) scheduler.advance(std::max(*next, scheduler.now()));
         }
     });
     HostRun run = runHost(mode, std::move(push), std::move(arguments));
-    ended = true;
+    ended.request_stop();
     clock.join();
     return run;
 }
@@ -182,13 +179,13 @@ TEST(NotificationServiceHost, AFoldersJudgementEndsWithinTheTimeLimit) {
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
 
     const Dispatch::Instant started = clock->now();
-    std::atomic<bool> ended{false};
+    std::stop_source ended;
     HostRun run{};
     std::thread host([&] {
         run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush, {"--time-limit", "1"});
-        ended = true;
+        ended.request_stop();
     });
-    while (!ended && clock->pendingCount() == 0) std::this_thread::yield();  // until the judgement waits
+    clock->waitForPending(1, ended.get_token());  // until the judgement waits
     const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
     if (wokenAt) clock->advance(*wokenAt);
     host.join();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace Dispatch {
 
@@ -126,6 +127,10 @@ public:
     std::size_t pendingCount() const;
     // Returns the earliest pending deadline, if any.
     std::optional<Instant> nextDeadline() const;
+    // Blocks until at least `count` scheduled actions are pending, or until `stop` is requested (the
+    // work another thread was expected to wait on this clock ended without waiting); returns whether
+    // they are pending. For a test that moves time once the code under test waits.
+    bool waitForPending(std::size_t count, std::stop_token stop = {}) const;
 
     // Installs a hook called after each action run by `advance`/`runDue` (the main queue's test scope
     // uses it to run the work an action enqueued before time moves on). Empty removes it.
