@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "HTTP/Testing/LoopbackListener.h"
+#include "HTTP/Testing/TestCertificate.h"
 
 namespace HTTP::Testing {
 
@@ -50,15 +51,7 @@ public:
     explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt,
                                Transport transport = Transport::plain)
         : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
-        if (transport == Transport::tls) {
-            const std::string fixtures = VURIZ_HTTP_FIXTURES;
-            context_ = SSL_CTX_new(TLS_server_method());
-            if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
-                SSL_CTX_use_PrivateKey_file(context_, (fixtures + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1) {
-                if (context_) SSL_CTX_free(context_);
-                throw std::runtime_error("the answer-first server cannot load its certificate");
-            }
-        }
+        if (transport == Transport::tls) { context_ = serverContextWithTestCertificate("the answer-first server"); }
         listener_ = listenWithSmallReceiveBuffer(port_, "the answer-first server");
         acceptor_ = std::thread([this] {
             for (;;) {

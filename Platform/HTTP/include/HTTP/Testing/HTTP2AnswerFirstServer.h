@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "HTTP/Testing/LoopbackListener.h"
+#include "HTTP/Testing/TestCertificate.h"
 
 namespace HTTP::Testing {
 
@@ -61,13 +62,7 @@ public:
 
     explicit HTTP2AnswerFirstServer(Answer answer = Answer::success, Protocols protocols = Protocols::http2Alone)
         : answer_(answer), protocols_(protocols) {
-        const std::string fixtures = VURIZ_HTTP_FIXTURES;
-        context_ = SSL_CTX_new(TLS_server_method());
-        if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
-            SSL_CTX_use_PrivateKey_file(context_, (fixtures + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1) {
-            if (context_) SSL_CTX_free(context_);
-            throw std::runtime_error("the HTTP/2 server cannot load its certificate");
-        }
+        context_ = serverContextWithTestCertificate("the HTTP/2 server");
         SSL_CTX_set_alpn_select_cb(context_, selectHTTP2, this);
         listener_ = listenWithSmallReceiveBuffer(port_, "the HTTP/2 server");
         acceptor_ = std::thread([this] {
