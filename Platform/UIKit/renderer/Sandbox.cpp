@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@
 
 namespace VectorRenderer {
 namespace {
+
+// The largest block the allocator serves from its heap (the most its own dynamic threshold reaches on
+// a 64-bit system); a larger one is mapped for itself and unmapped once freed.
+constexpr int kLargestHeapBlock = 32 * 1024 * 1024;
 
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
     const rlimit limit{soft, hard};
@@ -240,6 +245,15 @@ bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
 std::vector<std::string> setUp(const DrawingNeeds& needs) {
     // One arena for every thread: each thread's own would reserve 64 MiB of address space.
     mallopt(M_ARENA_MAX, 1);
+    // The allocator does the same for a document whatever the documents before did. By default it
+    // maps a large block afresh until one is freed (then raises its threshold), and gives the free
+    // top of its heap back to the system: which blocks are mapped anew, and which pages are kept,
+    // depend on what came before. A filter allocates and frees bitmaps again and again, and every
+    // page mapped anew is faulted in and cleared again (a blurred logo cost twice its CPU time
+    // after a large drawing). Blocks up to the most that threshold reaches come from the heap,
+    // which keeps what a document frees until it is answered (releaseFreedMemory).
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     std::vector<std::string> folders;
     g_type_ensure(RSVG_TYPE_HANDLE);
     if (needs.pictures) {
@@ -268,6 +282,8 @@ std::vector<std::string> setUp(const DrawingNeeds& needs) {
     (void)pango_cairo_font_map_get_default();
     return folders;
 }
+
+void releaseFreedMemory() { malloc_trim(0); }
 
 bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin) {
     if (restrictFileSystem(readableFolders, threadsEndWithin) == FileSystemRestriction::failed) return false;

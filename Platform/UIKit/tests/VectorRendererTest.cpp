@@ -158,6 +158,100 @@ TEST_F(VectorRenderer, DocumentsOneAfterAnotherAreDrawnByOneRenderer) {
     EXPECT_EQ(std::set<int>(given.begin() + 3, given.end()).size(), 1U);
 }
 
+// A figure in a gradient and six shapes blurred each by a filter of its own, on a page of 788 × 829
+// pixels: its filters allocate and free bitmaps of the page's size, again and again.
+std::string blurred(const std::string& colour = "#817e7e") {
+    const struct {
+        int x, y, width, height;
+        const char* deviation;
+    } shapes[] = {{150, 550, 300, 100, "6.3"}, {360, 290, 80, 20, "0.65"}, {145, 564, 290, 92, "7.5"},
+                  {89, 402, 22, 56, "3.1"},    {109, 392, 22, 56, "4.7"},  {254, 306, 72, 18, "1.7"}};
+    std::string filters, drawn;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const auto& shape = shapes[i];
+        const std::string id = "f" + std::to_string(i);
+        filters += "<filter id='" + id + "'><feGaussianBlur stdDeviation='" + shape.deviation + "'/></filter>";
+        const double rx = shape.width / 2.0, ry = shape.height / 2.0;
+        drawn += "<ellipse cx='" + std::to_string(shape.x + rx) + "' cy='" + std::to_string(shape.y + ry) + "' rx='" +
+                 std::to_string(rx) + "' ry='" + std::to_string(ry) + "' fill='url(#g)' filter='url(#" + id +
+                 ")' opacity='.7'/>";
+    }
+    return "<svg viewBox='0 0 788 829' xmlns='http://www.w3.org/2000/svg'>" + filters +
+           "<linearGradient id='g'><stop stop-color='" + colour +
+           "' offset='0'/><stop stop-color='#241b1b' stop-opacity='.9' offset='1'/></linearGradient>"
+           "<path d='M217 214l2 157s-68 76-114 140-123 152-110 207 147 111 270 110 316-30 318-101-88-186-121-230"
+           "-101-124-101-124l-4-159z' fill='url(#g)' opacity='.8'/>" +
+           drawn + "</svg>";
+}
+
+// A drawing of `count` small shapes over 1000 × 1300 pixels, as a large logo traced from a picture is.
+std::string manyShapes(int count) {
+    std::string shapes;
+    for (int i = 0; i < count; ++i) {
+        shapes += "<path fill='#123456' d='M" + std::to_string(i * 37 % 1000) + " " + std::to_string(i * 91 % 1300) +
+                  "c10 5 20-5 30 0s-10 20-30 0z'/>";
+    }
+    return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1000 1300'>" + shapes + "</svg>";
+}
+
+// The page faults of a process so far, its threads' together; none when they cannot be read.
+std::optional<long long> pageFaultsOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line) || line.rfind(')') == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    // The state, then the parent's id … to the minor faults (the tenth field of the line), and the
+    // major faults (the twelfth).
+    long long minor = 0, major = 0;
+    for (int i = 0; i < 7; ++i) fields >> field;
+    fields >> minor >> field >> major;
+    if (!fields) return std::nullopt;
+    return minor + major;
+}
+
+// A document makes its renderer do the same work whatever the renderer drew before: its memory is
+// neither mapped afresh, page by page, because of what came before, nor found ready because of it.
+// (Counted in page faults, which the machine's speed and load do not change.)
+TEST_F(VectorRenderer, ADocumentCostsItsRendererTheSameWhateverCameBefore) {
+    const auto document = rendererInput(blurred());
+    const auto faultsAfter = [&](const std::vector<std::string>& before) -> long long {
+        endIdleVectorRenderers();
+        for (const auto& earlier : before) EXPECT_TRUE(renderOutsideSVG(rendererInput(earlier), {}));
+        std::optional<long long> atStart;
+        int given = 0;
+        const Renderers renderers({}, [&](int pid) {
+            given = pid;
+            atStart = pageFaultsOf(pid);
+        });
+        EXPECT_TRUE(renderOutsideSVG(document, {}));
+        const auto atEnd = pageFaultsOf(given);
+        if (!atStart || !atEnd) ADD_FAILURE() << "the renderer's page faults cannot be read";
+        // In the renderer that drew those before.
+        EXPECT_EQ(renderers.started().size(), before.empty() ? 1U : 0U);
+        return atStart && atEnd ? *atEnd - *atStart : 0;
+    };
+    const long long alone = faultsAfter({});
+    ASSERT_GT(alone, 0);
+    const struct {
+        const char* name;
+        std::vector<std::string> before;
+    } cases[] = {
+        {"after a square", {squareOf("#ff0000")}},
+        {"after a large square", {squareOf("#00ff00", 1500, 1500)}},
+        {"after itself", {blurred()}},
+        {"after another like it", {blurred("#ff0000")}},
+        {"after 3000 shapes", {manyShapes(3000)}},
+        {"after 10000 shapes", {manyShapes(10000)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long after = faultsAfter(c.before);
+        EXPECT_LE(after, alone * 4 / 3) << "alone: " << alone;
+        EXPECT_GE(after, alone * 2 / 3) << "alone: " << alone;
+    }
+}
+
 // What comes back is what was asked for: the document's size alone, a bitmap of another size, a part.
 TEST_F(VectorRenderer, SizesAndPartsComeBackAsAsked) {
     const auto document = rendererInput(
