@@ -3,6 +3,7 @@
 #include "image/VectorRenderer.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -582,6 +584,43 @@ TEST_F(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen
     EXPECT_EQ(descriptorsOf(getpid()).size(), before);
     close(inherited[0]);
     close(inherited[1]);
+}
+
+// A renderer draws its filters on as many threads as the processors the thread that started it may
+// run on (four at most): threads that share a processor would be charged, to the document, for the
+// time they spend yielding it to each other.
+TEST_F(VectorRenderer, TheRenderersThreadsFollowTheProcessorsTheProgramMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+    }
+    const auto document = rendererInput(blurred());
+    for (const std::size_t count : {1U, 2U, 3U, 8U}) {
+        if (count > processors.size()) break;
+        SCOPED_TRACE(count);
+        endIdleVectorRenderers();
+        // Started from a thread of its own, which may run on `count` of the processors.
+        std::size_t threads = 0;
+        std::thread([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (std::size_t i = 0; i < count; ++i) CPU_SET(processors[i], &some);
+            ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            const Renderers renderers;
+            ASSERT_TRUE(renderOutsideSVG(document, {}));
+            ASSERT_EQ(renderers.given().size(), 1U);
+            std::error_code error;
+            for (const auto& task : std::filesystem::directory_iterator(
+                     "/proc/" + std::to_string(renderers.given()[0]) + "/task", error)) {
+                (void)task;
+                ++threads;
+            }
+        }).join();
+        // The thread that draws the document, and those its filters run on.
+        EXPECT_EQ(threads, 1 + std::min<std::size_t>(count, 4));
+    }
 }
 
 TEST_F(VectorRenderer, SeveralThreadsRenderAtOnce) {

@@ -1,5 +1,6 @@
 #include "image/renderer/RendererPool.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,18 @@ namespace {
 // space, and the process shares the machine with the program that started it.
 constexpr unsigned kMostRendererThreads = 4;
 
-unsigned rendererThreads() { return std::clamp(std::thread::hardware_concurrency(), 1U, kMostRendererThreads); }
+// As many as the processors this thread may run on (a renderer inherits them), within the most: more
+// threads than processors share them, and the time those waiting for work spend yielding to each
+// other is charged to the document.
+unsigned rendererThreads() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    // A machine of more processors than the set holds says nothing here; it has more than the most.
+    const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                    ? static_cast<unsigned>(CPU_COUNT(&allowed))
+                                    : std::thread::hardware_concurrency();
+    return std::clamp(processors, 1U, kMostRendererThreads);
+}
 
 // Whether the renderer is one the document may be given to: the program asked for, set up for what
 // the document needs, with the limits asked for.
