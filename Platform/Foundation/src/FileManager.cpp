@@ -668,7 +668,9 @@ std::error_code replaceFile(std::string_view bytes, int folder, const std::strin
 }
 
 // As above for the file at `path`, in the folder its parent path names. With `keepExisting`, a
-// regular file there (a symbolic link followed) gives the new one its attributes.
+// regular file there gives the new one its attributes, but only when that is its one name: a hard
+// link, or a symbolic link (which the rename replaces), may name a file of anyone's, whose owner and
+// mode are no guide to the new file's (root would give it to them).
 std::error_code replaceFileAt(std::string_view bytes, const std::string& path, mode_t newMode, bool durable,
                               bool keepExisting) {
     const std::filesystem::path target(path);
@@ -676,16 +678,18 @@ std::error_code replaceFileAt(std::string_view bytes, const std::string& path, m
     const int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return lastError();
     struct stat info{};
-    const bool keep = keepExisting && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool keep = keepExisting && ::fstatat(folder, target.filename().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(info.st_mode) && info.st_nlink == 1;
     const std::error_code error =
         replaceFile(bytes, folder, target.filename().string(), newMode, durable, std::nullopt, keep ? &info : nullptr);
     ::close(folder);
     return error;
 }
 
-// As `replaceFile` for the file `name` in `folder`, keeping the attributes of a regular file there
-// (a symbolic link in its place is replaced, never followed); a new file is the folder's new items'
-// owner's.
+// As `replaceFile` for the file `name` in `folder` (a symbolic link in its place is replaced, never
+// followed): the new file is made as the data root's owner's own run makes it, 0600 and theirs
+// (`DataFolder::newItemsOwner`), whatever was in its place. A file there tells nothing of whose the
+// new one is: its folder's owner may have linked any file there, of another user's too.
 std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, std::string_view name, bool durable,
                               Dispatch::Instant deadline = Dispatch::Instant::max()) {
     if (!folder) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -693,17 +697,14 @@ std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, 
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    struct stat info{};
-    const bool keep = ::fstatat(folder.fd(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    return replaceFile(bytes, folder.fd(), file, 0600, durable, folder.newItemsOwner(), keep ? &info : nullptr,
-                       deadline);
+    return replaceFile(bytes, folder.fd(), file, 0600, durable, folder.newItemsOwner(), nullptr, deadline);
 }
 
 }  // namespace
 
 std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
     // A rewrite keeps the permissions and owner the file has (another program, or another user, may
-    // have opened it to others).
+    // have opened it to others), when the file is no link.
     return replaceFileAt(bytes, path, 0600, true, true);
 }
 

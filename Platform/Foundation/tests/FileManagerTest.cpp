@@ -994,6 +994,122 @@ TEST(FileManager, ARewriteKeepsTheFilesOwnerOrFails) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
 
+// A rewrite by path keeps the attributes of the file it replaces only where that file has no other
+// name: a link in its place (symbolic, or a hard link to a file elsewhere) gives the new file
+// nothing, and the file it named is as it was.
+TEST(FileManager, ARewriteByPathTakesNothingFromALinkInItsPlace) {
+    for (const bool symbolic : {false, true}) {
+        SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
+        const TestSupport::TemporaryFolder folder;
+        const TestSupport::TemporaryFolder elsewhere;
+        const std::filesystem::path linked = elsewhere.write("linked", "as it was");
+        ASSERT_EQ(::chmod(linked.c_str(), 0666), 0);
+        const std::string path = folder.pathString() + "/file.plist";
+        if (symbolic) {
+            std::filesystem::create_symlink(linked, path);
+        } else {
+            std::filesystem::create_hard_link(linked, path);
+        }
+
+        ASSERT_FALSE(FileManager::defaultManager().writeAtomically("new", path));
+
+        struct stat info{};
+        ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(folder.read("file.plist"), "new");
+        ASSERT_EQ(::stat(linked.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(elsewhere.read("linked"), "as it was");
+    }
+}
+
+// Whatever is in a file's place in a data folder when a program replaces it tells nothing of whose
+// the new file is, nor of its mode: a hard link to another user's file that everyone may write, a
+// file of another user's, a symbolic link to one, or the owner's own file opened to others. The new
+// file is as the root's owner's own run makes it (theirs, 0600), and the file in its place before is
+// as it was. Run by the user on their own data, and by root on another user's.
+TEST(FileManager, AFileReplacedInADataFolderIsTheOwnersWhateverWasInItsPlace) {
+    struct Run {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        uid_t other;  // whose file was in the new file's place
+        gid_t othersGroup;
+    };
+    std::vector<Run> runs = {{"the user's own run", ::geteuid(), ::getegid(), ::geteuid(), ::getegid()}};
+    std::optional<std::string> missing;
+    if (::geteuid() != 0) {
+        missing = "root on another user's data needs root";
+    } else {
+        missing = TestSupport::missingRootOver({4242, 4545}, {4343, 4546});
+        if (!missing) runs.push_back({"root on another user's data", 4242, 4343, 4545, 4546});
+    }
+    enum class InItsPlace { aHardLink, aFileOfTheOthers, aSymbolicLink, theOwnersOwnFileOpenToAll };
+    const std::pair<InItsPlace, const char*> places[] = {
+        {InItsPlace::aHardLink, "a hard link to the other's file"},
+        {InItsPlace::aFileOfTheOthers, "a file of the other's"},
+        {InItsPlace::aSymbolicLink, "a symbolic link to the other's file"},
+        {InItsPlace::theOwnersOwnFileOpenToAll, "the owner's own file, 0666"},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        for (const auto& [inItsPlace, what] : places) {
+            SCOPED_TRACE(what);
+            for (const bool durable : {true, false}) {
+                const TestSupport::TemporaryFolder root;
+                const TestSupport::TemporaryFolder elsewhere;
+                const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+                ASSERT_EQ(::chown(root.pathString().c_str(), run.owner, run.group), 0);
+                const std::filesystem::path theirs = elsewhere.write("theirs", "as it was");
+                ASSERT_EQ(::chown(theirs.c_str(), run.other, run.othersGroup), 0);
+                ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+                const auto& files = FileManager::defaultManager();
+                std::error_code error;
+                const DataFolder folder = files.openDataFolder(root.pathString() + "/Library/Preferences", true, error);
+                ASSERT_TRUE(folder) << error.message();
+                const std::string path = folder.pathOf("settings.plist");
+                switch (inItsPlace) {
+                    case InItsPlace::aHardLink:
+                        std::filesystem::create_hard_link(theirs, path);
+                        break;
+                    case InItsPlace::aSymbolicLink:
+                        std::filesystem::create_symlink(theirs, path);
+                        break;
+                    case InItsPlace::aFileOfTheOthers:
+                    case InItsPlace::theOwnersOwnFileOpenToAll: {
+                        const bool others = inItsPlace == InItsPlace::aFileOfTheOthers;
+                        root.write("Library/Preferences/settings.plist", "before");
+                        ASSERT_EQ(
+                            ::chown(path.c_str(), others ? run.other : run.owner, others ? run.othersGroup : run.group),
+                            0);
+                        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+                        break;
+                    }
+                }
+
+                ASSERT_FALSE(durable ? files.writeAtomically("new", folder, "settings.plist")
+                                     : files.writeAtomicallyUnflushed("new", folder, "settings.plist"));
+
+                struct stat info{};
+                ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+                EXPECT_TRUE(S_ISREG(info.st_mode));
+                EXPECT_EQ(info.st_uid, run.owner);
+                EXPECT_EQ(info.st_gid, run.group);
+                EXPECT_EQ(info.st_mode & 07777, 0600u);
+                EXPECT_EQ(info.st_nlink, 1u);
+                EXPECT_EQ(files.contents(folder, "settings.plist", 100), "new");
+                ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+                EXPECT_EQ(info.st_uid, run.other);
+                EXPECT_EQ(info.st_mode & 07777, 0666u);
+                EXPECT_EQ(elsewhere.read("theirs"), "as it was");
+            }
+        }
+    }
+    if (missing) GTEST_SKIP() << "only the user's own run was tried: " << *missing;
+}
+
 // A program's output file is replaced whole or not at all, with the usual permissions; a link is
 // followed and a device written directly.
 // A named pipe, a socket or a block device at an output path is refused before it is opened: a

@@ -642,17 +642,17 @@ TEST_F(UserDefaultsTest, AChangeThatWouldMakeTheFileTooLargeForItsReadersIsRefus
     }
 }
 
-// A rewrite keeps the permissions the file had; a new file is the owner's alone.
-TEST_F(UserDefaultsTest, ARewriteKeepsTheFilesMode) {
+// A rewrite, as a new file, is the owner's alone (0600) whatever permissions the file had before.
+TEST_F(UserDefaultsTest, ARewriteIsTheOwnersAloneWhateverTheFilesModeWas) {
     const struct {
         const char* name;
         std::optional<std::filesystem::perms> before;  // none: no file yet
-        std::filesystem::perms after;
     } cases[] = {
-        {"new_file", std::nullopt, std::filesystem::perms(0600)},
-        {"readable_by_all", std::filesystem::perms(0644), std::filesystem::perms(0644)},
-        {"readable_by_the_group", std::filesystem::perms(0640), std::filesystem::perms(0640)},
-        {"owner_only", std::filesystem::perms(0600), std::filesystem::perms(0600)},
+        {"new_file", std::nullopt},
+        {"readable_by_all", std::filesystem::perms(0644)},
+        {"readable_by_the_group", std::filesystem::perms(0640)},
+        {"writable_by_all", std::filesystem::perms(0666)},
+        {"owner_only", std::filesystem::perms(0600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,7 +665,7 @@ TEST_F(UserDefaultsTest, ARewriteKeepsTheFilesMode) {
 
         EXPECT_TRUE(store->set("flag", PlistValue::boolean(true)));
 
-        EXPECT_EQ(std::filesystem::status(store->filePath()).permissions(), c.after);
+        EXPECT_EQ(std::filesystem::status(store->filePath()).permissions(), std::filesystem::perms(0600));
     }
 }
 

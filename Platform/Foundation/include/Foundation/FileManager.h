@@ -50,9 +50,10 @@ struct ItemOwner {
 
 // A folder of the user's data, open (`FileManager::openDataFolder`): what is done in it through
 // `fd()` is done in the folder that was judged, whatever is put in its place (or above it) later.
-// What a program makes in it is the data root's owner's: made through `createFile` (or
+// What a program makes or replaces in it is the data root's owner's: made through `createFile` (or
 // `FileManager::writeAtomically`, or as a folder by `FileManager::openDataFolder`), it is given to
-// `newItemsOwner()` before it has its name. Closed when the object goes.
+// `newItemsOwner()` before it has its name, never to whoever owns what was in its place. Closed
+// when the object goes.
 class DataFolder {
 public:
     DataFolder() = default;
@@ -213,19 +214,22 @@ public:
     std::optional<std::string> contents(const DataFolder& folder, std::string_view name,
                                         std::size_t maximumLength) const;
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
-    // the folder). The folder must exist. A file that exists keeps its permission bits, owner and
-    // group (when they cannot be kept, the write fails and the file is left as it was); a new one
-    // gets mode 0600.
+    // the folder). The folder must exist. A regular file that exists there, under its one name,
+    // keeps its permission bits, owner and group (when they cannot be kept, the write fails and the
+    // file is left as it was); a new one, or one that replaces a link (symbolic, or a file with
+    // other names), is the running user's with mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
     // As `writeAtomically`, without the two flushes to disk: readers see the new contents at once (the
     // kernel's copy), and a caller that cannot wait for a slow disk syncs the file and its folder
     // later, off its thread, or leaves that to the next process.
     [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const;
     // As the two above, for the file `name` in `folder`; a symbolic link in its place is replaced,
-    // never followed. A new file is given to the folder's `newItemsOwner()` before it is renamed
-    // into place (when it cannot be, nothing is written). `writeAtomically` is abandoned before the rename (`std::errc::timed_out`, the
-    // file left as it was) once `deadline` on `Dispatch::MonotonicClock` has passed: a write its caller
-    // no longer waits for never lands after the caller was told it did not.
+    // never followed. The new file is made as the data root's owner's own run makes it, whatever
+    // was in its place: mode 0600 less the umask, given to the folder's `newItemsOwner()` before it
+    // is renamed into place (when it cannot be, nothing is written). `writeAtomically` is abandoned
+    // before the rename (`std::errc::timed_out`, the file left as it was) once `deadline` on
+    // `Dispatch::MonotonicClock` has passed: a write its caller no longer waits for never lands
+    // after the caller was told it did not.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const DataFolder& folder,
                                                   std::string_view name,
                                                   Dispatch::Instant deadline = Dispatch::Instant::max()) const;

@@ -22,7 +22,8 @@
 // bytes being read back) is refused and reported, and the file and the store keep what they had. The
 // file is written with each distinct value once, as other writers write it, so a file they made
 // within the limit stays within it. A change holds at most the tree it read, once, and what writing
-// it takes. A rewrite keeps the file's permissions.
+// it takes. The file written is the data root's owner's, 0600, whatever file was in its place (one
+// its folder's owner linked there from elsewhere, too).
 // A file that is no property list at all (`PropertyListError::Kind::malformedData`) is never written
 // over: the first change moves it aside (kept under a timestamped name, with a warning) and starts a
 // fresh file. A file refused for anything else (past a bound of reading, holding a value no store
