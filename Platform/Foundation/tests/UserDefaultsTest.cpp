@@ -220,7 +220,13 @@ TEST_F(UserDefaultsTest, FoldersOfTheUsersPrivateGroupAreUsed) {
     EXPECT_EQ(suite->integerForKey("kept"), 1);
     EXPECT_TRUE(suite->set("flag", PlistValue::boolean(true)));
     EXPECT_TRUE(UserDefaults(path).boolForKey("flag"));
-    EXPECT_TRUE(std::filesystem::exists(lockPathOf(path)));
+    // The files as the user's own run makes them under any umask.
+    for (const std::string& file : {path, lockPathOf(path)}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_EQ(info.st_uid, ::geteuid());
+    }
 
     accounts.addGroupMember(::getegid(), "other", ::geteuid() + 1);
     EXPECT_EQ(UserDefaults::suite("group.com.example"), nullptr);
@@ -666,6 +672,7 @@ TEST_F(UserDefaultsTest, ARewriteIsTheOwnersAloneWhateverTheFilesModeWas) {
         EXPECT_TRUE(store->set("flag", PlistValue::boolean(true)));
 
         EXPECT_EQ(std::filesystem::status(store->filePath()).permissions(), std::filesystem::perms(0600));
+        EXPECT_EQ(std::filesystem::status(lockPathOf(store->filePath())).permissions(), std::filesystem::perms(0600));
     }
 }
 
@@ -1176,21 +1183,20 @@ void giveToTheOwner(const std::filesystem::path& root, const std::string& path) 
     if (std::filesystem::exists(path)) ASSERT_EQ(::chown(path.c_str(), kOwner, kOwnersGroup), 0);
 }
 
-// A writer creates the lock file with the store's owner, group and permissions (read and write for
-// the owner at least), or, before the store has a file, the folder's owner and group and 0600: a
-// writer running as root leaves the owner a lock file they can open.
-TEST_F(UserDefaultsTest, TheLockFileTakesTheStoresOwnerAndPermissions) {
+// A writer running as root creates the lock file as the owner's own run does, whatever the store's
+// file is like: the owner's and their group's, 0600; the owner can open it.
+TEST_F(UserDefaultsTest, TheLockFileIsTheOwnersWhateverTheStoresFileIsLike) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     const struct {
         const char* name;
         std::optional<std::filesystem::perms> store;  // none: no file yet
-        std::filesystem::perms lockFile;
     } cases[] = {
-        {"private_store", std::filesystem::perms(0600), std::filesystem::perms(0600)},
-        {"store_read_by_the_group", std::filesystem::perms(0640), std::filesystem::perms(0640)},
-        {"read_only_store", std::filesystem::perms(0444), std::filesystem::perms(0644)},
-        {"no_store_yet", std::nullopt, std::filesystem::perms(0600)},
+        {"private_store", std::filesystem::perms(0600)},
+        {"store_read_by_the_group", std::filesystem::perms(0640)},
+        {"read_only_store", std::filesystem::perms(0444)},
+        {"store_writable_by_all", std::filesystem::perms(0666)},
+        {"no_store_yet", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1204,11 +1210,14 @@ TEST_F(UserDefaultsTest, TheLockFileTakesTheStoresOwnerAndPermissions) {
 
         EXPECT_TRUE(UserDefaults(path).set("flag", PlistValue::boolean(true)));
 
-        struct stat lock{};
-        ASSERT_EQ(::stat(lockPathOf(path).c_str(), &lock), 0);
-        EXPECT_EQ(lock.st_uid, kOwner);
-        EXPECT_EQ(lock.st_gid, kOwnersGroup);
-        EXPECT_EQ(std::filesystem::perms(lock.st_mode & 07777), c.lockFile);
+        for (const std::string& file : {path, lockPathOf(path)}) {
+            SCOPED_TRACE(file);
+            struct stat info{};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, kOwner);
+            EXPECT_EQ(info.st_gid, kOwnersGroup);
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+        }
     }
 }
 
@@ -1269,6 +1278,98 @@ TEST_F(UserDefaultsTest, RootGivesAwayNoFileLinkedInPlaceOfTheLockFile) {
     EXPECT_EQ(info.st_gid, 0u);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(root.read("secret"), "root's own");
+}
+
+// A third user, whose file that everyone may write the store's owner links into the store's folder
+// (as `fs.protected_hardlinks` allows).
+constexpr uid_t kOtherUser = 4545;
+constexpr gid_t kOthersGroup = 4546;
+
+// Root changing a user's store where the user linked another user's file in the place of the store's
+// file or of its lock file gives that user nothing: what root makes there is the owner's, 0600, as
+// the owner's own run makes it, and the other user's file stays as it was. A linked file that is no
+// property list is set aside; one that is has its name taken by the owner's new file, which keeps
+// its values; a linked lock file is locked as it is. A lock file that root made its own before (as
+// earlier releases did) is handed to the owner, never to the owner of the store's file. The owner
+// then goes on changing the store.
+TEST_F(UserDefaultsTest, RootGivesNothingToTheOwnerOfAFileLinkedInTheStoresPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of other users need root";
+    if (const auto missing = TestSupport::missingRootOver({kOwner, kOtherUser}, {kOwnersGroup, kOthersGroup})) {
+        GTEST_SKIP() << *missing;
+    }
+    const struct {
+        const char* name;
+        bool linkedAsTheLockFile;  // else as the store's file
+        bool propertyList;         // the other user's file is one
+        bool rootsLockFileBefore;  // an empty lock file of root's, as earlier releases left it
+    } cases[] = {
+        {"store_linked_to_a_file_of_another_user", false, false, false},
+        {"store_linked_to_a_property_list_of_another_user", false, true, false},
+        {"store_linked_beside_roots_lock_file_of_an_earlier_release", false, true, true},
+        {"lock_file_linked_to_a_file_of_another_user", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestSupport::TemporaryFolder elsewhere;
+        const std::string theirContents =
+            c.propertyList ? PropertyListSerialization::data(
+                                 PlistValue::dictionary({{"theirs", PlistValue::integer(1)}}), PropertyListFormat::xml)
+                           : "the other user's notes";
+        const std::filesystem::path theirs = elsewhere.write("theirs", theirContents);
+        ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOthersGroup), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+        struct stat theirsBefore{};
+        ASSERT_EQ(::stat(theirs.c_str(), &theirsBefore), 0);
+        const std::string path = UserDefaults::suite("group.com.example."s + c.name)->filePath();
+        giveToTheOwner(root.path(), path);
+        std::filesystem::create_hard_link(theirs, c.linkedAsTheLockFile ? lockPathOf(path) : path);
+        if (c.rootsLockFileBefore) {
+            const int fd = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+
+        EXPECT_TRUE(UserDefaults(path).set("root", PlistValue::boolean(true)));
+
+        struct stat info{};
+        ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        EXPECT_EQ(info.st_gid, kOthersGroup);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(info.st_size, theirsBefore.st_size);
+        EXPECT_EQ(elsewhere.read("theirs"), theirContents);
+        // In the user's data, everything but the linked file (the user's doing) is the owner's alone.
+        std::vector<std::string> linked;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+            ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+            const std::string name = std::filesystem::relative(entry.path(), root.path()).string();
+            if (info.st_ino == theirsBefore.st_ino && info.st_dev == theirsBefore.st_dev) {
+                linked.push_back(entry.path().filename().string());
+                continue;
+            }
+            if (!name.starts_with("AppGroups/group.com.example."s + c.name)) continue;  // the other cases'
+            SCOPED_TRACE(name);
+            EXPECT_EQ(info.st_uid, kOwner);
+            EXPECT_EQ(info.st_gid, kOwnersGroup);
+            EXPECT_EQ(info.st_mode & 07777, S_ISDIR(info.st_mode) ? 0755u : 0600u);
+        }
+        const std::string storeName = std::filesystem::path(path).filename().string();
+        if (c.linkedAsTheLockFile) {
+            EXPECT_EQ(linked, std::vector<std::string>{"." + storeName + ".lock"});
+        } else if (c.propertyList) {
+            EXPECT_EQ(linked, std::vector<std::string>{});  // its name in the store's place went to the new file
+        } else {
+            ASSERT_EQ(linked.size(), 1u);
+            EXPECT_TRUE(linked.front().starts_with(storeName + ".unreadable-")) << linked.front();
+        }
+
+        EXPECT_TRUE(finishesAsTheOwner([&] {
+            if (!UserDefaults(path).set("owner", PlistValue::boolean(true))) throw std::runtime_error("not stored");
+        }));
+        PlistValue::Dictionary expected = {{"owner", PlistValue::boolean(true)}, {"root", PlistValue::boolean(true)}};
+        if (c.propertyList) expected.insert_or_assign("theirs", PlistValue::integer(1));
+        EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary(expected));
+    }
 }
 
 // A lock file the writer cannot open fails the change with a message that names it; the file stays

@@ -15,8 +15,8 @@
 // and reported as a failed write (naming the lock file when that could not be opened); a change is
 // never reported stored after its deadline. The lock file is never
 // followed when it is a symbolic link, a program that only reads never creates it, and a writer
-// creates it with the store's owner and permissions, so one running as root leaves a file the
-// store's owner can still lock.
+// creates it as the data root's owner's own run does (theirs, 0600), so one running as root leaves
+// a file the owner can still lock.
 // A change that would make the file one its readers refuse (larger than
 // `FileManager::appGroupFileReadLimit`, or past their other bounds, which the tree tells without the
 // bytes being read back) is refused and reported, and the file and the store keep what they had. The

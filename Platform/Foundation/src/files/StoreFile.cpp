@@ -28,47 +28,20 @@ std::string lockFilePath(const std::string& path) {
 
 namespace {
 
-// The owner, group and permissions a store's lock file is given.
-struct LockFileAttributes {
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0600;
-};
-
 std::string lockFileName(const std::string& name) { return "." + name + ".lock"; }
 
-// Returns the attributes of the lock file of the store `name` in `folder`: the store's owner, group
-// and permissions, with read and write for the owner (the lock is taken through a descriptor open
-// for writing); before the store has a file, those of what is made in the folder and 0600.
-LockFileAttributes lockFileAttributesFor(const DataFolder& folder, const std::string& name) {
-    struct stat info{};
-    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-        return LockFileAttributes{info.st_uid, info.st_gid, static_cast<mode_t>((info.st_mode & 0666) | 0600)};
-    }
-    if (const auto& owner = folder.newItemsOwner()) return LockFileAttributes{owner->user, owner->group, 0600};
-    return LockFileAttributes{::geteuid(), ::getegid(), 0600};
-}
+// A lock file has the permissions the owner's own run gives it, whatever the umask took: read and
+// write for the owner alone (the lock is taken through a descriptor open for writing).
+constexpr mode_t kLockFileMode = 0600;
 
-// Creates the lock file `lockName` in `folder` with the attributes of the store `name`
-// (`lockFileAttributesFor`), whole before it has its name, so that no program opens it half made.
-// One of another user's (root writing a user's store) is given to them, and is not made where it
-// cannot be; the running user's own gets the store's group where the user may give it that group.
-// Returns the descriptor, or -1 with `error` set (EEXIST when another program created it first).
-int createLockFile(const DataFolder& folder, const std::string& name, const std::string& lockName,
-                   std::error_code& error) {
-    const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
-    const bool anotherUsers = wanted.owner != ::geteuid();
-    return detail::createFileFor(
-        folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, wanted.mode,
-        anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt, error, [&](int fd) {
-            if (!anotherUsers && wanted.group != ::getegid()) {
-                // The store's group where it is one of the user's; otherwise the user's, as the
-                // user's writes make it.
-                [[maybe_unused]] const bool regrouped = ::fchown(fd, static_cast<uid_t>(-1), wanted.group) == 0;
-            }
-            // Exactly the store's permissions, whatever the umask took: the lock works at any.
-            (void)::fchmod(fd, wanted.mode);
-        });
+// Creates the lock file `lockName` in `folder`, whole before it has its name, so that no program
+// opens it half made: the data root's owner's (`DataFolder::newItemsOwner`, given before it has its
+// name; it is not made where it cannot be), never that of a file found in the store's place, which
+// the folder's owner may have linked there from anywhere. Returns the descriptor, or -1 with `error`
+// set (EEXIST when another program created it first).
+int createLockFile(const DataFolder& folder, const std::string& lockName, std::error_code& error) {
+    return detail::createFileFor(folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, kLockFileMode,
+                                 folder.newItemsOwner(), error, [](int fd) { (void)::fchmod(fd, kLockFileMode); });
 }
 
 // Opens the lock file of the store `name` in `folder` without following a symbolic link in its
@@ -85,7 +58,7 @@ int openLockFile(const DataFolder& folder, const std::string& name, bool create,
     int fd = ::openat(folder.fd(), lockName.c_str(), flags);
     if (fd < 0) error = lastError();
     for (int attempt = 0; fd < 0 && error == std::errc::no_such_file_or_directory && create && attempt < 4; ++attempt) {
-        fd = createLockFile(folder, name, lockName, error);
+        fd = createLockFile(folder, lockName, error);
         if (fd < 0 && error == std::errc::file_exists) {
             fd = ::openat(folder.fd(), lockName.c_str(), flags);
             if (fd < 0) error = lastError();
@@ -99,15 +72,14 @@ int openLockFile(const DataFolder& folder, const std::string& name, bool create,
         return -1;
     }
     error.clear();
-    // Root's own lock file beside another user's store, as earlier releases left it when run as
-    // root: handed to the store's owner, who could not open it otherwise. A lock file is empty and
-    // has one name; any other file of root's (a hard link the folder's owner made to it) is no lock
-    // file of ours and is never given away.
-    if (info.st_uid == 0 && ::geteuid() == 0 && info.st_nlink == 1 && info.st_size == 0) {
-        if (const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
-            wanted.owner != 0 && ::fchown(fd, wanted.owner, wanted.group) == 0) {
-            (void)::fchmod(fd, wanted.mode);
-        }
+    // Root's own lock file in another user's data, as earlier releases left it when run as root:
+    // handed to the data root's owner, who could not open it otherwise, with the permissions their
+    // own run gives it. A lock file is empty and has one name; any other file of root's (a hard link
+    // the folder's owner made to it) is no lock file of ours and is never given away. Nor is a file of
+    // another user's in its place changed: it is locked as it is.
+    if (const auto& owner = folder.newItemsOwner();
+        owner && owner->user != 0 && info.st_uid == 0 && ::geteuid() == 0 && info.st_nlink == 1 && info.st_size == 0) {
+        if (::fchown(fd, owner->user, owner->group) == 0) (void)::fchmod(fd, kLockFileMode);
         // Kept as it is when it cannot be given: root still locks with it, and the owner's own
         // writer says that it cannot open it.
     }

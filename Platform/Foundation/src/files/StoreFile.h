@@ -14,15 +14,16 @@ namespace Foundation::detail {
 
 // The exclusive lock of a store's file, held while the value lives: the lock of `FileLock.h` on
 // ".<file name>.lock" beside the store's file, in the store's folder as it was judged (the open
-// `DataFolder`), its `flock` and then its record lock (the
-// locks of the earlier releases' writers). Every writer of the store takes it around reading,
-// merging and writing the file; readers never take it (the file is only ever replaced by a rename).
-// The lock file is never followed when it is a symbolic link, and must be a regular file. It is
-// created with the store's owner, group and permissions (read and write for the owner at least), or
-// as the folder's new files are (`DataFolder::newItemsOwner`) and 0600 when the store has no file
-// yet: a writer running as root gives it to its owner before it has its name, or makes none (and
-// writes nothing). A lock file that root made its own beside another
-// user's store (as earlier releases did) is handed to that user when root opens it again.
+// `DataFolder`), its `flock` and then its record lock (the locks of the earlier releases' writers).
+// Every writer of the store takes it around reading, merging and writing the file; readers never
+// take it (the file is only ever replaced by a rename). The lock file is never followed when it is
+// a symbolic link, and must be a regular file. It is made as the owner's own run makes it: the data
+// root's owner's and group's (`DataFolder::newItemsOwner`, given before it has its name, or not made
+// where it cannot be; a writer running as root then writes nothing), mode 0600 whatever the umask;
+// never with the owner or mode of a file in the store's place, which its folder's owner may have
+// linked there. A lock file that root made its own in another user's data (as earlier releases did)
+// is handed to the data root's owner, 0600, when root opens it again; any other file in its place is
+// locked as it is, never changed.
 class StoreFileLock {
 public:
     // Takes the lock of the store `name` in `folder`, creating the lock file. Waits for another
