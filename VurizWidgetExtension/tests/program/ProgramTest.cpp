@@ -260,6 +260,84 @@ TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
     }
 }
 
+// Root running an intent on a user's data, where the user linked another user's file that everyone
+// may write in the settings file's place (as `fs.protected_hardlinks` allows), gives that user
+// nothing: the linked file is set aside (or, where it is a property list, its name goes to the new
+// settings), the settings and their lock file are the owner's with the modes the owner's own run
+// gives them, an empty lock file that root left there before (as earlier releases did) is handed to
+// the owner, and the other user's file is as it was.
+TEST(WidgetExtensionProgram, RootGivesNothingToTheOwnerOfAFileLinkedInTheSettingsPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242, kOtherUser = 4545;
+    constexpr gid_t kOwnersGroup = 4343, kOthersGroup = 4546;
+    if (const auto missing = TestSupport::missingRootOver({kOwner, kOtherUser}, {kOwnersGroup, kOthersGroup})) {
+        GTEST_SKIP() << *missing;
+    }
+    const std::string preferences = "AppGroups/group.com.vuriz/Library/Preferences";
+    const std::string settings = preferences + "/group.com.vuriz.plist";
+    const std::string lock = preferences + "/.group.com.vuriz.plist.lock";
+    const struct {
+        const char* what;
+        std::string theirs;        // the other user's file's contents
+        bool rootsLockFileBefore;  // an empty lock file of root's, as earlier releases left it
+    } cases[] = {
+        {"a file of another user's", "their notes", false},
+        {"a property list of another user's",
+         R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>theirs</key><true/></dict></plist>)",
+         false},
+        {"the same beside root's lock file of an earlier release",
+         R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>theirs</key><true/></dict></plist>)",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::TemporaryFolder scratch;
+        const TestSupport::TemporaryFolder elsewhere;
+        TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+        fillAsTheDemosRootBeforeItsSettings(root);
+        ASSERT_EQ(::chmod(root.makeFolder(preferences).c_str(), 0700), 0);
+        root.giveAllToTheOwner();
+        const std::filesystem::path theirs = elsewhere.write("theirs", c.theirs);
+        ASSERT_EQ(::chown(theirs.c_str(), kOtherUser, kOthersGroup), 0);
+        ASSERT_EQ(::chmod(theirs.c_str(), 0666), 0);
+        std::filesystem::create_hard_link(theirs, root.path() / settings);
+        if (c.rootsLockFileBefore) root.write(lock, "");
+        const auto before = root.listing();
+
+        const ProgramRun exited = runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json",
+                                             root.pathString(), std::nullopt, {"HOME=/root"});
+        ASSERT_EQ(exited.exitStatus, 0) << exited.err;
+
+        struct stat info{};
+        ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOtherUser);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(elsewhere.read("theirs"), c.theirs);
+        // Nothing in the user's data is not the owner's but the linked file, set aside where it is no
+        // property list.
+        const bool setAside = !c.theirs.starts_with("<?xml");
+        std::vector<std::string> notTheOwners = root.notTheOwners();
+        const auto linked = std::erase_if(notTheOwners, [&](const std::string& line) {
+            return setAside && line.starts_with(settings + ".unreadable-") && line.ends_with(" (4545:4546 0666)");
+        });
+        EXPECT_EQ(notTheOwners, std::vector<std::string>{});
+        EXPECT_EQ(linked, setAside ? 1u : 0u);
+        const auto after = root.listing();
+        for (const std::string& file : {settings, lock}) {
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(after.contains(file));
+            EXPECT_EQ(after.at(file).owner, kOwner);
+            EXPECT_EQ(after.at(file).mode & 07777, 0600u);
+        }
+        for (const auto& [relative, item] : root.madeSince(before)) {
+            SCOPED_TRACE(relative);
+            if (relative.starts_with(settings + ".unreadable-")) continue;
+            EXPECT_EQ(item.owner, kOwner);
+            EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+        }
+    }
+}
+
 // The requests that draw each widget family, and each widget kind, at least once, as the program
 // lists them (`widgets`), at one instant.
 std::vector<std::vector<std::string>> oneRequestPerFamily(const TestSupport::TemporaryFolder& scratch) {
