@@ -97,6 +97,18 @@ void markSynced(int fd) {
     while (::fchmod(fd, kSyncedMode) != 0 && errno == EINTR) {}
 }
 
+// Marks the batch file open at `fd`, found in `folder`, as synced where it is the queue's own: a file
+// of the data root's owner (or of the running user) whose one name is in the queue's folder. Any
+// other (a hard link the folder's owner made to a file of theirs elsewhere, or of another user's)
+// keeps its mode, and is synced again by the next queue: its mode is not the queue's to change.
+void markFoundSynced(int fd, const Foundation::DataFolder& folder) {
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return;
+    const auto& owner = folder.newItemsOwner();
+    if (info.st_uid != ::geteuid() && (!owner || info.st_uid != owner->user)) return;
+    markSynced(fd);
+}
+
 }  // namespace
 
 // Claim -----------------------------------------------------------------------------------------
@@ -648,7 +660,7 @@ void EventQueue::syncFiles(const std::vector<std::string>& paths) {
         if (const int error = files_->syncData(fd)) {
             log_(true, "cannot sync the queue file " + fs::path(path).filename().string() + ": " + describe(error));
         } else {
-            markSynced(fd);
+            markFoundSynced(fd, folder_);
         }
         ::close(fd);
         any = true;

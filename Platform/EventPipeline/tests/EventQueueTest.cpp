@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "PeakMemory.h"
+#include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
 
 namespace EventPipeline::detail {
@@ -547,6 +548,40 @@ TEST_F(EventQueueTest, ABatchLeftOpenIsSyncedByTheWakeUpNotAsTheQueueStarts) {
     queue->syncPending();
     EXPECT_EQ(files->syncs(),
               (std::vector<std::string>{"synced 00000000000000000003-00000000000000aa.batch", "synced folder queue"}));
+}
+
+// A batch found unsynced is marked synced (made read-only) once synced only where it is the queue's
+// own: one with another name elsewhere (a hard link the folder's owner made to a file of theirs or
+// another user's), or a file of another user's, keeps its mode; the queue's own batches are marked.
+TEST_F(EventQueueTest, OnlyTheQueuesOwnBatchesAreMarkedSynced) {
+    const std::string own = "00000000000000000001-00000000000000aa.batch";
+    const std::string linked = "00000000000000000002-00000000000000bb.batch";
+    const std::string others = "00000000000000000003-00000000000000cc.batch";
+    write(own, encodeRecord(event(1)));
+    const TestSupport::TemporaryFolder elsewhere;
+    const fs::path linkedFile = elsewhere.write("linked", encodeRecord(event(2)));
+    ASSERT_EQ(::chmod(linkedFile.c_str(), 0644), 0);
+    fs::create_hard_link(linkedFile, folder() + "/" + linked);
+    std::optional<std::string> missing =
+        ::geteuid() == 0 ? TestSupport::missingRootOver({4545}, {4546}) : "a file of another user's needs root";
+    if (!missing) {
+        write(others, encodeRecord(event(3)));
+        ASSERT_EQ(::chown((folder() + "/" + others).c_str(), 4545, 4546), 0);
+        ASSERT_EQ(::chmod((folder() + "/" + others).c_str(), 0644), 0);
+    }
+
+    const auto queue = makeQueue();
+
+    const auto modeOf = [](const std::string& path) {
+        struct stat info{};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(modeOf(folder() + "/" + own), 0400u);
+    EXPECT_EQ(modeOf(linkedFile), 0644u);
+    EXPECT_EQ(elsewhere.read("linked"), encodeRecord(event(2)));
+    if (!missing) EXPECT_EQ(modeOf(folder() + "/" + others), 0644u);
+    EXPECT_EQ(queue->closedBatches().size(), missing ? 2u : 3u);
+    if (missing) GTEST_SKIP() << "the batch of another user's was not tried: " << *missing;
 }
 
 }  // namespace
