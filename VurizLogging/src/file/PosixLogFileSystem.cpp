@@ -1,6 +1,7 @@
 #include "VurizLogging/LogFileSystem.hpp"
 
 #include "Foundation/FileManager.h"
+#include "file/SoleNamedFile.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,22 +26,6 @@ Foundation::DataFolder openLogFolder(const std::filesystem::path& directory, std
 Foundation::DataFolder openLogFolder(const std::filesystem::path& directory) {
     std::error_code error;
     return openLogFolder(directory, error);
-}
-
-// Opens the log file `name` in `folder` with `flags`, or -1 with errno set: never through a symbolic
-// link in its place (ELOOP), and only a regular file that has no other name (EPERM otherwise), so
-// that no line lands in a file somebody linked into the folder. The open does not block: a pipe put
-// there is refused by the type check.
-int openLogFile(const Foundation::DataFolder& folder, const std::string& name, int flags) {
-    const int fd = ::openat(folder.fd(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    return fd;
 }
 
 // The file `path` as a name in its folder.
@@ -89,7 +74,7 @@ public:
             return error == Foundation::FileManager::notUsersOwnFolderError() ? AppendResult::refused
                                                                               : AppendResult::openFailed;
         }
-        const int fd = openLogFile(folder, nameOf(path), O_WRONLY | O_APPEND);
+        const int fd = detail::openSoleNamedFile(folder, nameOf(path), O_WRONLY | O_APPEND);
         if (fd < 0) {
             if (errno == ENOENT) return AppendResult::missing;
             return errno == ELOOP || errno == EPERM ? AppendResult::refused : AppendResult::openFailed;
@@ -123,7 +108,7 @@ public:
     std::optional<std::string> contents(const std::filesystem::path& path) const override {
         const Foundation::DataFolder folder = openLogFolder(path.parent_path());
         if (!folder) return std::nullopt;
-        const int fd = openLogFile(folder, nameOf(path), O_RDONLY);
+        const int fd = detail::openSoleNamedFile(folder, nameOf(path), O_RDONLY);
         if (fd < 0) return std::nullopt;
         std::string text;
         char chunk[65536];
