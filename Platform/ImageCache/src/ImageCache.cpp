@@ -89,14 +89,19 @@ struct EntryRead {
     bool tooLarge = false;  // a regular file past the bound: no entry the store would write
 };
 
-// Reads a disk entry. Only a regular file is read, never through a symbolic link and without
-// waiting on a pipe; its size is known before reading and bounded by `limit`. A read marks the
-// entry as recently used (its time is what the trim orders by).
+// Whether `info` is a file the store may have written: a regular file with one name (the store
+// renames each entry into place, so a second name is a link someone made to another file).
+bool isEntryFile(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
+
+// Reads a disk entry. Only a regular file of one name is read, never through a symbolic link and
+// without waiting on a pipe; its size is known before reading and bounded by `limit`. A read marks
+// the entry as recently used (its time is what the trim orders by) where the entry is the running
+// user's or the folder owner's: root reading a user's cache changes nothing of another user's file.
 EntryRead readEntry(int folder, const std::string& name, std::size_t limit) {
     const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.fd < 0) return {};
     struct stat info{};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return {};
+    if (::fstat(file.fd, &info) != 0 || !isEntryFile(info) || info.st_size < 0) return {};
     if (static_cast<std::uint64_t>(info.st_size) > limit) return {.tooLarge = true};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
@@ -107,7 +112,10 @@ EntryRead readEntry(int folder, const std::string& name, std::size_t limit) {
         got += static_cast<std::size_t>(count);
     }
     if (got != bytes.size()) return {};
-    ::futimens(file.fd, nullptr);
+    struct stat folderInfo{};
+    if (info.st_uid == ::geteuid() || (::fstat(folder, &folderInfo) == 0 && info.st_uid == folderInfo.st_uid)) {
+        ::futimens(file.fd, nullptr);
+    }
     return {.bytes = std::move(bytes)};
 }
 
@@ -226,7 +234,7 @@ CacheType ImageCache::imageCachedType(const std::string& key, const std::string&
     const Foundation::DataFolder folder = openDiskFolder(false);
     if (!folder) return CacheType::none;
     const auto info = statAt(folder.fd(), entryName(key, processorIdentifier));
-    if (info && S_ISREG(info->st_mode) && static_cast<std::uint64_t>(info->st_size) <= maximumDiskEntryBytes_) {
+    if (info && isEntryFile(*info) && static_cast<std::uint64_t>(info->st_size) <= maximumDiskEntryBytes_) {
         return CacheType::disk;
     }
     return CacheType::none;
@@ -301,7 +309,7 @@ std::uint64_t ImageCache::trimDiskCache() {
         const Named kind = nameKind(name);
         if (kind != Named::entry && kind != Named::failure) continue;  // not the store's, or being written
         const auto info = statAt(folder.fd(), name);
-        if (!info || !S_ISREG(info->st_mode)) continue;  // no file the store wrote: left alone
+        if (!info || !isEntryFile(*info)) continue;  // no file the store wrote: left alone
         const auto used = modified(*info);
         // An entry dated in the future (a clock set back) would otherwise outlive every bound.
         const auto age =

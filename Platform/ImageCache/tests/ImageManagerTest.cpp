@@ -99,10 +99,11 @@ TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
     EXPECT_TRUE(atTheBound.at(0).isSuccess());  // PNG ignores what follows its end
 }
 
-// Something other than a regular file within the bound in an entry's place is never read. A
-// regular file past the bound (no entry the store writes) is removed and the image loaded again and
-// stored; anything else (a folder, a link, a pipe) is no file the store wrote: it stays as it is, and
-// the image is loaded from its source every time, without a disk entry.
+// Something other than a regular file of one name within the bound in an entry's place is never
+// read. A regular file past the bound (no entry the store writes) is removed and the image loaded
+// again and stored, as is a second name of another file (the store's entry takes the name; the
+// other file stays as it was); anything else (a folder, a link, a pipe) is no file the store wrote:
+// it stays as it is, and the image is loaded from its source every time, without a disk entry.
 TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsNotReadAndOnlyAPlainFileIsReplaced) {
     namespace fs = std::filesystem;
     const auto source = ImageResource(server.url("/photo.png")).asSource();
@@ -119,6 +120,8 @@ TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsNotReadAndOnl
         {"a folder", [&] { fs::create_directories(entry / "inside"); }, false},
         {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", entry); }, false},
         {"a link to a good entry", [&] { fs::create_symlink(elsewhere, entry); }, false},
+        // A second name of another file: the store renames its own entry into the name's place.
+        {"a hard link to a good entry", [&] { fs::create_hard_link(elsewhere, entry); }, true},
         {"a pipe nobody writes", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }, false},
         {"a sparse file past the bound",
          [&] {
@@ -127,6 +130,8 @@ TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsNotReadAndOnl
          },
          true},
     };
+    const auto linkedTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    fs::last_write_time(elsewhere, linkedTime);
     int hits = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +157,7 @@ TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsNotReadAndOnl
     std::ifstream linked(elsewhere, std::ios::binary);
     const std::vector<std::uint8_t> after{std::istreambuf_iterator<char>(linked), std::istreambuf_iterator<char>()};
     EXPECT_EQ(after, png) << "a linked file is never written through";
+    EXPECT_EQ(fs::last_write_time(elsewhere), linkedTime) << "nor marked as used";
 }
 
 // A picture whose bytes give no image is remembered as failed: the next requests fail at once,
