@@ -31,8 +31,9 @@ namespace detail {
 // the document's CPU time each time. One drawing of each size (and part) at a time: a second draw of
 // the same size waits for the first's bitmap, within its own longest wait, rather than drawing it
 // again; a draw of another size goes on meanwhile (no lock is held while the renderer draws). When
-// the first draw ends without a drawing (it was stopped, or no renderer could be had), a draw that
-// waited for it draws in its stead, within what is left of its own wait.
+// the first draw ends without a drawing (it was stopped, its renderer was ended from outside, or no
+// renderer could be had), a draw that waited for it draws in its stead, within what is left of its
+// own wait.
 class KeptDrawings {
 public:
     // Draws within the longest wait given, in seconds; none: a failure that is not the document's own.
@@ -459,6 +460,7 @@ UIImagePixels UIImage::drawnFromOutside(int pixelWidth, int pixelHeight,
             auto rendered = image::renderOutsideSVG(
                 *object_->svg, {.bitmapSize = std::pair{pixelWidth, pixelHeight}, .part = part}, within, &failure);
             if (rendered) return std::move(rendered->pixels);
+            // Only the document's own failure is kept: any other may pass by the next draw.
             if (failure == image::VectorFailure::notDrawn) return UIImagePixels{};
             return std::nullopt;
         });

@@ -329,19 +329,39 @@ TEST_F(VectorRenderer, DrawsTextInItsSandbox) {
 
 // A renderer that crashes, whether librsvg's own panic or a signal, is a document that did not
 // render; it is replaced, and the next document is drawn.
+// A renderer ended by another signal, from outside (a user's kill, the kernel's out-of-memory
+// killer), did not fail on the document: asking again may draw it.
 TEST_F(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
     ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
-    for (const int signal : {SIGSEGV, SIGABRT, SIGKILL}) {
+    const struct {
+        int signal;
+        VectorFailure failure;
+    } cases[] = {
+        {SIGSEGV, VectorFailure::notDrawn},    {SIGABRT, VectorFailure::notDrawn},
+        {SIGBUS, VectorFailure::notDrawn},     {SIGSYS, VectorFailure::notDrawn},
+        {SIGKILL, VectorFailure::interrupted}, {SIGTERM, VectorFailure::interrupted},
+    };
+    for (const auto& [signal, expected] : cases) {
         SCOPED_TRACE(signal);
         {
             const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
             VectorFailure failure{};
             EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
-            EXPECT_EQ(failure, VectorFailure::notDrawn);
+            EXPECT_EQ(failure, expected);
             ASSERT_EQ(renderers.given().size(), 1U);
             EXPECT_TRUE(waitedFor(renderers.given()[0]));
         }
         EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    }
+    {
+        // The kernel's own limit on the renderer's CPU time lies past the document's budget: the
+        // document spent it (in a new renderer, its own failure).
+        endIdleVectorRenderers();
+        const Renderers renderers({}, [](int pid) { kill(pid, SIGXCPU); });
+        VectorFailure failure{};
+        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
+        EXPECT_EQ(failure, VectorFailure::notDrawn);
+        EXPECT_EQ(renderers.given().size(), 1U);
     }
     // librsvg 2.54 ends the process when it meets a convolution of this order (a panic).
     std::string kernel;
@@ -393,8 +413,9 @@ TEST_F(VectorRenderer, TheCallersCancellationOrTheDocumentsCPUTimeEndsTheRendere
 }
 
 // The clocks a renderer is watched by, for a test: the real ones, the CPU time read `extraCpu` more
-// from the second reading after `charge()` on (the first is the document's start), and the wall
-// clock `extraWall` more at each reading than at the one before.
+// from the second reading after `charge()` on (the first is the document's start), of every
+// process or of the one charged, and the wall clock `extraWall` more at each reading than at the
+// one before.
 class WatchedClocks {
 public:
     WatchedClocks() {
@@ -405,17 +426,23 @@ public:
                 timespec time{};
                 if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
                 const auto real = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-                return charged_ && cpuReadings_++ > 0 ? real + extraCpu.load() : real;
+                const bool charged = charged_ && (chargedProcess_ == 0 || chargedProcess_ == pid);
+                return charged && cpuReadings_++ > 0 ? real + extraCpu.load() : real;
             }});
     }
     ~WatchedClocks() { setVectorRendererClocksForTesting(std::nullopt); }
-    void charge() { charged_ = true; }
+    void charge(int process = 0) {
+        chargedProcess_ = process;
+        cpuReadings_ = 0;
+        charged_ = true;
+    }
     std::atomic<std::chrono::nanoseconds> extraCpu{std::chrono::nanoseconds::zero()};
     std::atomic<std::chrono::nanoseconds> extraWall{std::chrono::nanoseconds::zero()};
 
 private:
     std::atomic<long> wallReadings_{0};
     std::atomic<bool> charged_{false};
+    std::atomic<int> chargedProcess_{0};
     std::atomic<long> cpuReadings_{0};
 };
 
@@ -452,6 +479,71 @@ TEST_F(VectorRenderer, ADocumentIsBoundedByItsCPUTimeNotByTheWallClock) {
         EXPECT_FALSE(renderOutsideSVG(rendererInput(kEndless), {}, {.maximumVectorCPUSeconds = 60}, &failure));
         EXPECT_EQ(failure, VectorFailure::stopped);
         for (const int pid : renderers.started()) EXPECT_TRUE(waitedFor(pid));
+    }
+}
+
+// A document that spends its CPU time in a renderer that drew others before is drawn once more in
+// a new renderer, whose answer is its own. An image keeps what that gives (a drawing, or the
+// document's failure once it has spent its time in a new renderer too): it is never given a third
+// budget, nor another at a later draw.
+TEST_F(VectorRenderer, ADocumentThatSpendsItsTimeInAUsedRendererIsDrawnOnceMoreInANewOne) {
+    const struct {
+        const char* name;
+        bool newRenderer;        // the draw finds no renderer kept from the image's size
+        std::set<int> spending;  // the documents given (counted from 1) that spend their time
+        bool drawn;
+        std::size_t given, started;
+    } cases[] = {
+        {"spent in the renderer that gave the size", false, {2}, true, 3, 2},
+        {"spent there and in a new one", false, {2, 3}, false, 3, 2},
+        {"spent in a new renderer", true, {2}, false, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        endIdleVectorRenderers();
+        WatchedClocks clocks;
+        clocks.extraCpu = std::chrono::minutes(2);
+        const Renderers renderers({}, [&, given = 0](int pid) mutable {
+            if (c.spending.count(++given)) clocks.charge(pid);
+        });
+        // Its size is asked for first, from a new renderer, which is kept.
+        const auto image = UIImage::fromSVGData(rendererInput(squareOf("#00ff00")));
+        ASSERT_TRUE(image);
+        if (c.newRenderer) endIdleVectorRenderers();
+        const UIImagePixels drawn = image->rasterized(30, 20);
+        EXPECT_EQ(!drawn.isEmpty(), c.drawn);
+        if (c.drawn) EXPECT_EQ(drawn.colorAt(29, 19), (RGBA8{0, 255, 0, 255}));
+        EXPECT_EQ(image->rasterized(30, 20).argb, drawn.argb);
+        EXPECT_EQ(renderers.given().size(), c.given);
+        EXPECT_EQ(renderers.started().size(), c.started);
+        // Each renderer that spent a document's time is ended.
+        for (const int spent : c.spending) EXPECT_TRUE(waitedFor(renderers.given().at(spent - 1)));
+    }
+}
+
+// A renderer ended from outside while it draws an image's document (a user's kill, the kernel's
+// out-of-memory killer) leaves the image to be drawn at its next draw; one that crashed leaves it
+// empty for good, as the document's own failure.
+TEST_F(VectorRenderer, AnImageWhoseRendererIsEndedFromOutsideIsDrawnAtItsNextDraw) {
+    for (const int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        const auto image = UIImage::fromSVGData(rendererInput(squareOf("#0000ff")));
+        ASSERT_TRUE(image);
+        const bool crash = signal == SIGSEGV;
+        {
+            const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
+            EXPECT_TRUE(image->rasterized(30, 20).isEmpty());
+            EXPECT_EQ(renderers.given().size(), 1U);
+        }
+        const Renderers renderers;
+        const UIImagePixels again = image->rasterized(30, 20);
+        if (crash) {
+            EXPECT_TRUE(again.isEmpty());
+            EXPECT_TRUE(renderers.given().empty());
+        } else {
+            EXPECT_EQ(again.colorAt(29, 19), (RGBA8{0, 0, 255, 255}));
+            EXPECT_EQ(renderers.given().size(), 1U);
+        }
     }
 }
 
@@ -672,7 +764,7 @@ TEST_F(VectorRenderer, AnImageOfADocumentIsDrawnOncePerSize) {
     const auto crashing = UIImage::fromSVGData(rendererInput(squareOf("#00ff00")));
     ASSERT_TRUE(crashing);
     {
-        const Renderers killing({}, [](int pid) { kill(pid, SIGKILL); });
+        const Renderers killing({}, [](int pid) { kill(pid, SIGSEGV); });
         EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
         EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
         EXPECT_EQ(killing.given().size(), 1U);

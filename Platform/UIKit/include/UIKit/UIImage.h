@@ -88,7 +88,10 @@ public:
     // parse or declares no size. The document is read and drawn by the renderer's own process, within
     // the default decode limits (UIKit/ImageDecoding.h: a drawing past them, or one whose renderer
     // fails, is an empty bitmap); nothing outside the document is followed. The image keeps what it
-    // was drawn as: a later rasterization of the same size (and part) is not drawn again.
+    // was drawn as: a later rasterization of the same size (and part) is not drawn again. A failure
+    // is kept only where the document caused it (it passes the limits, or its renderer failed on it
+    // or crashed drawing it); one that came from elsewhere (a renderer ended from outside, stopped,
+    // or none to be had) is drawn again at the next rasterization.
     static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
     // Reads and decodes a file as data from outside (`fromData`); a name ending in "@2x" or "@3x"
     // before the extension sets the scale.

@@ -151,6 +151,22 @@ protocol::Request requestFor(std::span<const std::uint8_t> document, const Vecto
     return request;
 }
 
+// Why a document's exchange with a renderer gave no drawing.
+VectorFailure failureOf(renderer::Exchanged how) {
+    switch (how) {
+        case renderer::Exchanged::answered:  // with an answer that it is not drawn
+        case renderer::Exchanged::crashed:
+        case renderer::Exchanged::spent:
+            return VectorFailure::notDrawn;
+        case renderer::Exchanged::stopped:
+            return VectorFailure::stopped;
+        case renderer::Exchanged::refused:
+        case renderer::Exchanged::ended:
+            return VectorFailure::interrupted;
+    }
+    return VectorFailure::interrupted;
+}
+
 std::chrono::nanoseconds seconds(double value) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(std::min(value, kLongestSeconds)));
@@ -195,34 +211,38 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
         });
         wait.cancelled = *cancelled;
     }
-    const RendererPool::Ask ask{.program = path,
-                                .needs = protocol::needsOf(document),
-                                .allowance = renderer::processAllowance(limits.maximumVectorRendererBytes,
-                                                                        renderer::InheritedLimits::ofThisProcess()),
-                                .budget = seconds(limits.maximumVectorCPUSeconds)};
-    RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
-    auto taken = renderers.take(ask, wait, &refusal);
-    if (!taken) {
-        return fail(refusal == RendererPool::Refusal::stopped ? VectorFailure::stopped : VectorFailure::unavailable);
-    }
-    renderers.tell(renderer::RendererEvent::documentGiven, taken->process->id());
-    std::optional<RenderedVector> drawn;
-    switch (taken->process->draw(requestFor(document, rendering, limits), document, rendering, limits, wait,
-                                 taken->budget, watch, drawn)) {
-        case renderer::Exchanged::answered:
+    RendererPool::Ask ask{.program = path,
+                          .needs = protocol::needsOf(document),
+                          .allowance = renderer::processAllowance(limits.maximumVectorRendererBytes,
+                                                                  renderer::InheritedLimits::ofThisProcess()),
+                          .budget = seconds(limits.maximumVectorCPUSeconds)};
+    const protocol::Request request = requestFor(document, rendering, limits);
+    for (;;) {
+        RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
+        auto taken = renderers.take(ask, wait, &refusal);
+        if (!taken) {
+            return fail(refusal == RendererPool::Refusal::stopped ? VectorFailure::stopped
+                                                                  : VectorFailure::unavailable);
+        }
+        renderers.tell(renderer::RendererEvent::documentGiven, taken->process->id());
+        std::optional<RenderedVector> drawn;
+        const renderer::Exchanged how =
+            taken->process->draw(request, document, rendering, limits, wait, taken->budget, watch, drawn);
+        if (how == renderer::Exchanged::answered) {
             renderers.giveBack(std::move(taken->process));
-            if (!drawn) return fail(VectorFailure::notDrawn);
+            if (!drawn) return fail(failureOf(how));
             return drawn;
-        case renderer::Exchanged::refused:
-        case renderer::Exchanged::ended:
-        case renderer::Exchanged::spent:
-            renderers.drop(std::move(taken->process));
-            return fail(VectorFailure::notDrawn);
-        case renderer::Exchanged::stopped:
-            renderers.drop(std::move(taken->process));
-            return fail(VectorFailure::stopped);
+        }
+        const bool drewOthers = taken->process->documents() > 0;
+        renderers.drop(std::move(taken->process));
+        // What the documents before left in the renderer may have cost the document its time: it is
+        // drawn once more in a new one, whose answer is its own.
+        if (how == renderer::Exchanged::spent && drewOthers && !ask.fresh) {
+            ask.fresh = true;
+            continue;
+        }
+        return fail(failureOf(how));
     }
-    return fail(VectorFailure::notDrawn);
 }
 
 std::optional<std::vector<std::string>> missingVectorRendererProgram() {

@@ -31,9 +31,10 @@ unsigned rendererThreads() {
 }
 
 // Whether the renderer is one the document may be given to: the program asked for, set up for what
-// the document needs, with the limits asked for.
+// the document needs, with the limits asked for, and new if a new one is asked for.
 bool suits(const RendererProcess& process, const RendererPool::Ask& ask) {
-    return process.program() == ask.program && process.needs().cover(ask.needs) && process.allowance() == ask.allowance;
+    return process.program() == ask.program && process.needs().cover(ask.needs) &&
+           process.allowance() == ask.allowance && (!ask.fresh || process.documents() == 0);
 }
 
 // The budget the renderer can give the document; none when it cannot draw it.

@@ -46,6 +46,7 @@ public:
         Needs needs;                 // what it needs set up
         ProcessAllowance allowance;  // the renderer's limits
         CpuTime budget;              // the document's CPU time
+        bool fresh = false;          // a new renderer, one that has drawn no document
     };
     // A renderer taken for one document, and the CPU time it can give it.
     struct Taken {
@@ -59,8 +60,8 @@ public:
     };
 
     // Returns a renderer free for the document: an idle one that can draw it and give it its
-    // budget, else a new one once fewer than `kMostRenderers` run (an idle one that cannot is
-    // ended to make room), waiting for one to be free within `limits`.
+    // budget (unless a fresh one is asked for), else a new one once fewer than `kMostRenderers` run
+    // (an idle one that cannot is ended to make room), waiting for one to be free within `limits`.
     std::optional<Taken> take(const Ask& ask, const WaitLimits& limits, Refusal* refusal = nullptr);
     // Keeps a renderer that answered, for the next document (or ends it, see above).
     void giveBack(std::unique_ptr<RendererProcess> process);

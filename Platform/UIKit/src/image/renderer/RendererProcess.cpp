@@ -40,6 +40,26 @@ std::vector<std::string> rendererEnvironment(unsigned threads) {
     return environment;
 }
 
+// The longest wait for a renderer that closed its end of the socket to end.
+constexpr std::chrono::seconds kEndingWait{1};
+
+// Whether a process ended by `signal` ended at a fault of its own: a bad access or instruction, an
+// abort (librsvg's panic, an allocation past its address space), a system call its filter refuses.
+bool isCrash(int signal) {
+    switch (signal) {
+        case SIGSEGV:
+        case SIGBUS:
+        case SIGILL:
+        case SIGFPE:
+        case SIGABRT:
+        case SIGSYS:
+        case SIGTRAP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<CpuTime> cpuTimeOf(pid_t pid) {
     clockid_t clock{};
     timespec time{};
@@ -306,7 +326,7 @@ RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, con
       threads_(threads) {}
 
 RendererProcess::~RendererProcess() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !waitedFor_) {
         if (pidfd_ >= 0) {
             syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0);
         } else {
@@ -351,7 +371,8 @@ Exchanged RendererProcess::draw(const Request& request, std::span<const std::uin
     // Its rayon pool's threads and the thread that asks them.
     const CpuBudget watched(budget, *used, threads_ + 1);
     DocumentExchange exchange(socket_, request, document, rendering, decodeLimits, watch, limits.deadline);
-    const Exchanged how = converse(socket_, pid_, watch, limits, watched, exchange);
+    Exchanged how = converse(socket_, pid_, watch, limits, watched, exchange);
+    if (how == Exchanged::ended) how = whyItEnded(limits, watch, watched);
     if (how == Exchanged::answered) {
         ++documents_;
         restSpace_ = addressSpace();
@@ -360,12 +381,46 @@ Exchanged RendererProcess::draw(const Request& request, std::span<const std::uin
     return how;
 }
 
+Exchanged RendererProcess::whyItEnded(const WaitLimits& limits, const RendererWatch& watch, const CpuBudget& budget) {
+    // A process closes its descriptors on its way out, a moment before it has ended; one that has
+    // not ended after `kEndingWait` cannot tell why it stopped answering.
+    if (pidfd_ >= 0) {
+        const auto until = Clock::now() + kEndingWait;
+        for (;;) {
+            if (limits.cancellation && limits.cancellation->isCancelled()) return Exchanged::stopped;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - watch.now());
+            if (left <= std::chrono::milliseconds::zero()) return Exchanged::stopped;
+            const auto wait = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()));
+            if (wait <= std::chrono::milliseconds::zero()) return Exchanged::ended;
+            pollfd watched[2] = {{pidfd_, POLLIN, 0}, {limits.cancelled, POLLIN, 0}};
+            const int ready = poll(watched, limits.cancelled >= 0 ? 2 : 1,
+                                   static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
+            if (ready < 0 && errno != EINTR) return Exchanged::ended;
+            if (ready > 0 && limits.cancelled >= 0 && watched[1].revents != 0) return Exchanged::stopped;
+            if (ready > 0 && watched[0].revents != 0) break;
+        }
+    }
+    // Its CPU time is read while it can be: until it is waited for.
+    const auto cpu = watch.cpuTime(pid_);
+    siginfo_t end{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &end, WEXITED | WNOHANG) != 0 || end.si_pid != pid_) {
+        return Exchanged::ended;  // not ended yet (a kernel without process descriptors): no telling why
+    }
+    waitedFor_ = true;
+    if (cpu && budget.spent(*cpu)) return Exchanged::spent;
+    if (end.si_code != CLD_KILLED && end.si_code != CLD_DUMPED) return Exchanged::ended;
+    // The kernel's own CPU limit lies past the document's budget.
+    if (end.si_status == SIGXCPU) return Exchanged::spent;
+    return isCrash(end.si_status) ? Exchanged::crashed : Exchanged::ended;
+}
+
 bool RendererProcess::endedWhileIdle() const {
     pollfd watched{socket_, POLLIN, 0};
     return poll(&watched, 1, 0) != 0;
 }
 
 std::optional<std::int64_t> RendererProcess::addressSpace() const {
+    if (waitedFor_) return std::nullopt;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid_));
     FILE* file = std::fopen(path, "re");

@@ -46,8 +46,10 @@ struct WaitLimits {
 enum class Exchanged {
     answered,  // its answer came whole and was taken; the renderer may draw another
     refused,   // it answered, but not what was asked: the renderer is not to be trusted again
-    ended,     // the renderer ended (a crash, a limit of its own) before its answer was whole
-    spent,     // the document spent its CPU time
+    crashed,   // the renderer ended at a fault of its own while drawing (a crash signal)
+    ended,     // the renderer ended before its answer was whole for another cause (a kill the kit
+               // did not send, the kernel's out-of-memory killer), or for one that cannot be told
+    spent,     // the document spent its CPU time, seen while it was drawn or once the renderer ended
     stopped,   // the caller's deadline or cancellation came first
 };
 
@@ -67,7 +69,9 @@ public:
     bool waitUntilReady(const WaitLimits& limits, const RendererWatch& watch);
     // Sends the document with `request` and reads the answer into `out` (the pixels checked against
     // what was asked before they are allocated), within `limits` and `budget` of its CPU time
-    // (counted from the send).
+    // (counted from the send). A renderer that ends before its answer is whole is waited for, within
+    // `limits`, and how it ended tells what became of the document (the kit sends no kill while a
+    // document is drawn).
     Exchanged draw(const Request& request, std::span<const std::uint8_t> document, const VectorRendering& rendering,
                    const ImageDecoding::DecodeLimits& decodeLimits, const WaitLimits& limits, CpuTime budget,
                    const RendererWatch& watch, std::optional<RenderedVector>& out);
@@ -76,7 +80,10 @@ public:
     // given a document.
     bool endedWhileIdle() const;
     // Returns its CPU time so far, as `watch` reads it; none when it cannot be read.
-    std::optional<CpuTime> cpuTime(const RendererWatch& watch) const { return watch.cpuTime(pid_); }
+    std::optional<CpuTime> cpuTime(const RendererWatch& watch) const {
+        if (waitedFor_) return std::nullopt;
+        return watch.cpuTime(pid_);
+    }
     // Returns the bytes of address space it holds; none when they cannot be read.
     std::optional<std::int64_t> addressSpace() const;
     // Lets the process go without ending it or waiting for it: it is not this process's child (a
@@ -97,6 +104,9 @@ public:
 private:
     RendererProcess(std::string program, pid_t pid, int socket, const Needs& needs, const ProcessAllowance& allowance,
                     unsigned threads);
+    // Waits for the process, which closed its end of the socket, to end, and returns what its end
+    // tells of the document drawn within `budget`.
+    Exchanged whyItEnded(const WaitLimits& limits, const RendererWatch& watch, const CpuBudget& budget);
 
     std::string program_;
     pid_t pid_;
@@ -105,6 +115,7 @@ private:
     Needs needs_;
     ProcessAllowance allowance_;
     unsigned threads_;
+    bool waitedFor_ = false;  // its id may name another process now
     int documents_ = 0;
     std::optional<std::int64_t> readySpace_;
     std::optional<std::int64_t> restSpace_;
