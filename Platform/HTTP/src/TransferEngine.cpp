@@ -8,6 +8,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "Dispatch/BackgroundWork.h"
 #include "Dispatch/Queue.h"
@@ -128,6 +130,19 @@ struct WatchedSocket {
 // sending it, or its last bytes are on their way), or never (the connection broke first).
 enum class BodyAcknowledgement { whole, pending, lost };
 
+// A socket the library opened for a connection, as the engine knows it until it is closed (see
+// `openedSocket`). The request of a transfer that ends before the next hop has taken its body whole
+// must never be completed there after all: the rest of the body would still be on its way in the
+// system's buffers, and a close would send it, then end the connection as if it were whole. So, from
+// just before such a request is sent until its body is acknowledged whole, closing the socket resets
+// the connection (SO_LINGER 0), whoever closes it: the library, the engine, or the system as the
+// process dies; and the engine resets it itself as the transfer ends (see `endRequest`), as the
+// library may keep it for another request. A connection whose requests all reached the peer whole
+// closes as usual.
+struct Connection {
+    unsigned unsettledBodies = 0;  // requests on it whose bodies the next hop has not acknowledged whole
+};
+
 // Where the final answer of a transfer stands, from the first state to one of the last three:
 //
 //   awaited ── a refusal, or a success once the body was acknowledged whole ─────────────> accepted
@@ -191,9 +206,12 @@ struct Transfer {
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool sendsBody = false;           // sends a body (or an empty one with its length)
     std::uint64_t bodyBytes = 0;      // the length of the body it sends
-    // The sockets the library named to the engine, this transfer's connection among them (see
-    // `connectionSocket`).
-    const std::unordered_map<curl_socket_t, WatchedSocket>* engineSockets = nullptr;
+    // The sockets the library opened and the engine has not seen closed, this transfer's connection
+    // among them (see `connectionSocket`).
+    std::unordered_map<curl_socket_t, Connection>* connections = nullptr;
+    // The connection its request's body goes on, from just before the request is sent until the next
+    // hop has acknowledged the body whole (see `Connection`); none otherwise.
+    curl_socket_t requestSocket = CURL_SOCKET_BAD;
     // Where the body ended on the connection (see `noteBodySent`), once the library has sent it whole.
     std::optional<BodyEnd> bodyEnd;
     // Where the final answer stands (see `AnswerState`), and, while it is held: when the engine next
@@ -412,27 +430,18 @@ bool sameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b) {
            std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
 }
 
-// The socket of the connection that carries the request of `t` (to the proxy, for a tunnel): of the
-// sockets the library named to the engine, the one with the connection's local address and port, and
-// its remote ones. The library names a kept-alive connection's socket for a transfer only once it has
-// sent the request on it, so the transfer's own sockets would not do. A connection the peer has
-// reset or closed no longer tells its remote end (the hostile case: a server that answered early and
-// reset it): it is taken by its local end alone, when no other such socket has that one.
-curl_socket_t connectionSocket(const Transfer& t) {
-    long localPort = 0, remotePort = 0;
-    char *localAddress = nullptr, *remoteAddress = nullptr;
-    if (!t.engineSockets || curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
-        curl_easy_getinfo(t.easy, CURLINFO_LOCAL_IP, &localAddress) != CURLE_OK ||
-        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_PORT, &remotePort) != CURLE_OK ||
-        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &remoteAddress) != CURLE_OK) {
-        return CURL_SOCKET_BAD;
-    }
+// The socket, of those in `connections`, whose local end is `localAddress`:`localPort` and remote end
+// `remoteAddress`:`remotePort` (numeric addresses, as the library reports them). A connection the
+// peer has reset or closed no longer tells its remote end (the hostile case: a server that answered
+// early and reset it): it is taken by its local end alone, when no other such socket has that one.
+curl_socket_t findSocket(const std::unordered_map<curl_socket_t, Connection>& connections, const char* localAddress,
+                         long localPort, const char* remoteAddress, long remotePort) {
     const auto local = socketAddress(localAddress, localPort);
     const auto remote = socketAddress(remoteAddress, remotePort);
     if (!local || !remote) return CURL_SOCKET_BAD;
     curl_socket_t unconnected = CURL_SOCKET_BAD;
     int unconnectedCount = 0;
-    for (const auto& [socket, ignored] : *t.engineSockets) {
+    for (const auto& [socket, ignored] : connections) {
         sockaddr_storage address{};
         socklen_t length = sizeof address;
         if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
@@ -448,6 +457,21 @@ curl_socket_t connectionSocket(const Transfer& t) {
         }
     }
     return unconnectedCount == 1 ? unconnected : CURL_SOCKET_BAD;
+}
+
+// The socket of the connection that carries the request of `t` (to the proxy, for a tunnel), found by
+// the ends the library reports for it among the sockets it opened. (The library names a kept-alive
+// connection's socket to the engine only once it has sent the request on it.)
+curl_socket_t connectionSocket(const Transfer& t) {
+    long localPort = 0, remotePort = 0;
+    char *localAddress = nullptr, *remoteAddress = nullptr;
+    if (!t.connections || curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_LOCAL_IP, &localAddress) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_PORT, &remotePort) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &remoteAddress) != CURLE_OK) {
+        return CURL_SOCKET_BAD;
+    }
+    return findSocket(*t.connections, localAddress, localPort, remoteAddress, remotePort);
 }
 
 // What the system says of the connection of `socket`: the bytes the peer has acknowledged since it
@@ -526,6 +550,32 @@ bool isConnection(curl_socket_t socket, long localPort) {
     return ntohs(port) == localPort;
 }
 
+// Makes closing `socket` reset its connection (SO_LINGER 0), or end it as usual.
+void setResetOnClose(curl_socket_t socket, bool reset) {
+    const linger option{.l_onoff = reset ? 1 : 0, .l_linger = 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &option, sizeof option);
+}
+
+// Resets the connection of `socket` now: what is still queued of it is dropped, never sent, and the
+// peer sees a reset, not an end of what it was sent. The socket stays open, dead, for whoever closes
+// it (the library finds a dead connection unfit for another request, and closes it).
+void resetConnection(curl_socket_t socket) {
+    setResetOnClose(socket, true);
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    connect(socket, &unspecified, sizeof unspecified);  // the system's disconnect of a stream: a reset
+}
+
+// The next hop has acknowledged the body of `t` whole: its connection needs no reset for it any more
+// (see `Connection`).
+void settleBody(Transfer& t) {
+    if (t.requestSocket == CURL_SOCKET_BAD) return;
+    const curl_socket_t socket = std::exchange(t.requestSocket, CURL_SOCKET_BAD);
+    const auto it = t.connections->find(socket);
+    if (it == t.connections->end() || it->second.unsettledBodies == 0) return;
+    if (--it->second.unsettledBodies == 0) setResetOnClose(socket, false);
+}
+
 // How far the body of the request of `t` has reached the server: whole once the library has sent
 // every byte of it and the next hop has acknowledged every byte written to the connection up to its
 // end (a byte still waiting has not reached the server, which then answered without it; bytes
@@ -550,6 +600,7 @@ BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
     int queued = 0;
     if (state && t.bodyEnd->written ? state->acknowledged >= *t.bodyEnd->written
                                     : ioctl(socket, SIOCOUTQ, &queued) == 0 && queued == 0) {
+        settleBody(t);
         return BodyAcknowledgement::whole;
     }
     if (state && state->acknowledged > t.acknowledgedBytes) {
@@ -558,6 +609,45 @@ BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
         t.lastActivity = Clock::now();
     }
     return state && state->ended ? BodyAcknowledgement::lost : BodyAcknowledgement::pending;
+}
+
+// Ends the request of `t` on its connection, as the transfer ends or goes on to another hop. When the
+// next hop has not acknowledged its body whole, the connection is reset now (see `Connection`): what
+// is still queued of the body never reaches the peer, which sees a reset instead of the end of a
+// whole request; so the request is never completed after the caller was told it failed, or after
+// the process has gone, and then sent again. Over HTTP/2, where the connection may carry other
+// streams, the library resets the transfer's own stream instead, which the peer cannot take for a
+// whole request either, unless the end of the body was written already: then the connection is
+// reset too.
+void endRequest(Transfer& t) {
+    if (t.requestSocket == CURL_SOCKET_BAD) return;
+    if (bodyAcknowledgement(t) == BodyAcknowledgement::whole && t.requestSocket == CURL_SOCKET_BAD) return;
+    const curl_socket_t socket = std::exchange(t.requestSocket, CURL_SOCKET_BAD);
+    const auto it = t.connections->find(socket);
+    if (it == t.connections->end()) return;
+    if (it->second.unsettledBodies > 0) --it->second.unsettledBodies;
+    long version = 0;
+    if (!t.bodyEnd && curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+        version == CURL_HTTP_VERSION_2_0) {
+        if (it->second.unsettledBodies == 0) setResetOnClose(socket, false);
+        return;
+    }
+    resetConnection(socket);
+}
+
+// The library's call just before it sends the request of `t` on a connection, fresh or kept alive: a
+// request with a body makes closing its connection reset it until the body is acknowledged whole (see
+// `Connection`). Through a proxy, the connection is the one to the proxy.
+int beforeRequest(void* user, char* remoteAddress, char* localAddress, int remotePort, int localPort) {
+    auto& t = *static_cast<Transfer*>(user);
+    if (!t.sendsBody || t.bodyBytes == 0 || !t.connections) return CURL_PREREQFUNC_OK;
+    endRequest(t);  // sent before on another connection, should the library send it again
+    const curl_socket_t socket = findSocket(*t.connections, localAddress, localPort, remoteAddress, remotePort);
+    if (socket == CURL_SOCKET_BAD) return CURL_PREREQFUNC_OK;
+    ++t.connections->at(socket).unsettledBodies;
+    setResetOnClose(socket, true);
+    t.requestSocket = socket;
+    return CURL_PREREQFUNC_OK;
 }
 
 // Makes the head of the final answer in `t` the transfer's answer: only what arrives within the
@@ -616,6 +706,8 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         const int status = transfer->response->statusCode;
         transfer->redirectTo = redirectTarget(*transfer);
         if (status < 200 || transfer->redirectTo) return n;
+        // A refusal that came after the whole body leaves a connection that may end as usual.
+        if (status >= 300 && transfer->requestSocket != CURL_SOCKET_BAD) bodyAcknowledgement(*transfer);
         if (status < 300 && bodyAcknowledgement(*transfer) != BodyAcknowledgement::whole) {
             // A success the server sent before it had the whole body says nothing of the body yet:
             // HTTP lets a server answer first and read after. The library goes on sending, and the
@@ -687,6 +779,7 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
 }
 
 int closeSocket(void* state, curl_socket_t socket) noexcept;
+int openedSocket(void* state, curl_socket_t socket, curlsocktype purpose) noexcept;
 
 // Whether the library's own list of the system's authorities is a file that is there (it may name a
 // folder of them beside it, which says nothing more where the file is the system's whole list).
@@ -730,6 +823,10 @@ void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine:
     // until the body's acknowledgement is known.
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
     curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &state);
+    // The engine knows every connection's socket, and which of them a close must reset.
+    curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, openedSocket);
+    curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, &state);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, (&LibraryCallback<beforeRequest, CURL_PREREQFUNC_ABORT>::call));
 }
 
 void setHeaders(Transfer& t, bool sameOrigin);
@@ -803,6 +900,7 @@ bool setUp(Transfer& t, TransferEngine::State& state, const TransferSettings& se
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
     setDestination(t, r.url);  // judged again for every hop
     // A body announced past the maximum is refused before it is read; one the caller keeps only the
     // first bytes of is never too large (it is cut there).
@@ -918,6 +1016,8 @@ struct TransferEngine::State {
     std::vector<PooledHandle> handlePool;
     // The sockets in `epollFd`.
     std::unordered_map<curl_socket_t, WatchedSocket> sockets;
+    // The sockets the library opened for connections, until they are closed (see `Connection`).
+    std::unordered_map<curl_socket_t, Connection> connections;
     // Sockets the library has closed that the engine keeps open: each carried a body whose answer is
     // held (see `closeSocket`).
     std::unordered_set<curl_socket_t> keptOpen;
@@ -1089,7 +1189,7 @@ struct TransferEngine::State {
     // Hands `t` to the library; false (with the outcome's code set) when it cannot start.
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
-        t.engineSockets = &sockets;
+        t.connections = &connections;
         t.http2Only = &http2Only;
         if (settings.resourceTimeout > 0) {
             t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(
@@ -1116,12 +1216,23 @@ struct TransferEngine::State {
         if (!t.bodyEnd || !keptOpen.contains(t.bodyEnd->socket) || holdsAnswerOn(t.bodyEnd->socket)) return;
         keptOpen.erase(t.bodyEnd->socket);
         if (auto it = sockets.find(t.bodyEnd->socket); it != sockets.end() && !it->second.watched) sockets.erase(it);
+        forgetConnection(t.bodyEnd->socket);
         close(t.bodyEnd->socket);
+    }
+
+    // Forgets the connection of `socket`, which is being closed (reset, unless every body sent on it
+    // was acknowledged whole): no transfer's body goes on it any more.
+    void forgetConnection(curl_socket_t socket) noexcept {
+        connections.erase(socket);
+        for (auto& [id, t] : active) {
+            if (t->requestSocket == socket) t->requestSocket = CURL_SOCKET_BAD;
+        }
     }
 
     // Takes a finished transfer out of the library, gives its handle back to the pool, and posts its
     // `done` with the outcome to its queue.
     void complete(std::unique_ptr<Transfer> t) {
+        if (t->easy) endRequest(*t);  // before the library lets go of the connection
         if (t->easy && multi) {
             curl_multi_remove_handle(multi, t->easy);
             resumeAllWrites();
@@ -1296,6 +1407,7 @@ struct TransferEngine::State {
     // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
     // library does not take it.
     bool followRedirect(Transfer& t) {
+        endRequest(t);
         curl_multi_remove_handle(multi, t.easy);
         const auto first = parseURL(t.request().url.c_str());
         const auto next = parseURL(t.redirectTo->c_str());
@@ -1460,7 +1572,10 @@ struct TransferEngine::State {
         handlePool.clear();
         curl_multi_cleanup(multi);
         multi = nullptr;
-        for (const auto socket : keptOpen) close(socket);
+        for (const auto socket : keptOpen) {
+            forgetConnection(socket);
+            close(socket);
+        }
         keptOpen.clear();
         {
             std::lock_guard lock(mutex);
@@ -1488,7 +1603,17 @@ int closeSocket(void* state, curl_socket_t socket) noexcept {
             return 0;
         }
     } catch (...) {}  // closed now: the answer is then judged lost
+    engine.forgetConnection(socket);
     return close(socket);
+}
+
+// The library's call once it has made the socket of a connection, before it connects: the engine
+// knows it from now on (see `Connection`). A socket it cannot note is not used.
+int openedSocket(void* state, curl_socket_t socket, curlsocktype) noexcept {
+    try {
+        static_cast<TransferEngine::State*>(state)->connections[socket] = Connection{};
+        return CURL_SOCKOPT_OK;
+    } catch (...) { return CURL_SOCKOPT_ERROR; }
 }
 
 // The threads of every engine of the process, so that they all end before it does (see

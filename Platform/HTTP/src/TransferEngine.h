@@ -44,6 +44,15 @@
 // the connection), or the time-out passes, there is no answer: the transfer fails, `answeredEarly`. A
 // refusal sent early is the answer at once: the library stops sending the body.
 //
+// A transfer that ends before the next hop has acknowledged its body whole (cancelled, timed out,
+// failed, or ended with its engine or the process) resets the connection the body went on: what was
+// still queued of it is dropped, and the peer (the proxy, through one) sees a reset, never the end of
+// a request it could complete after the caller was told the request failed, or after the process has
+// gone; the library takes no later request on that connection. The process dying does so too: from
+// just before a request with a body is sent until its body is acknowledged whole, closing its socket
+// resets the connection. Over HTTP/2 the library resets the transfer's stream instead, unless the end
+// of the body was sent already. A connection whose bodies all reached the peer closes as usual.
+//
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http
 // on a loopback host from a hop that was plain http); to another origin only when the request allows

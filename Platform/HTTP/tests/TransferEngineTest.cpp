@@ -26,6 +26,10 @@
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Dispatch/BackgroundWork.h"
@@ -36,6 +40,8 @@
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -876,6 +882,152 @@ TEST(TransferEngineTest, AConnectionKeptForAHeldAnswerIsClosedOnceTheAnswerIsJud
     }
 }
 
+// The bytes a body must pass to be larger than every buffer on the way to a server on this machine
+// that reads none of it, through a proxy that relays it: the client's send buffer, the proxy's receive
+// and send buffers at the most the system grows them to by themselves, and a mebibyte more.
+std::size_t largerThanTheBuffersThroughAProxy() {
+    std::size_t receive[3] = {}, send[3] = {};
+    std::ifstream("/proc/sys/net/ipv4/tcp_rmem") >> receive[0] >> receive[1] >> receive[2];
+    std::ifstream("/proc/sys/net/ipv4/tcp_wmem") >> send[0] >> send[1] >> send[2];
+    return 2 * std::max<std::size_t>(send[2], 4 << 20) + std::max<std::size_t>(receive[2], 6 << 20) + (1 << 20);
+}
+
+// A transfer given up before its server has taken its body whole (cancelled, timed out, or its engine
+// destroyed) resets its connection: the rest of the body, still queued in the system's buffers, never
+// reaches the server, which, let read, sees a reset and never a request it could complete. So
+// whether the server answered first or not yet, whether the library was still sending the body or
+// had written it whole (on a connection it keeps alive for the next request, or one it closed as the
+// answer said: HTTP/1.0, or "Connection: close"), in the clear and over TLS. A connection so reset
+// carries no later request: that goes on a fresh one.
+TEST(TransferEngineTest, AnUploadGivenUpBeforeItsBodyWasTakenNeverReachesItsServerWhole) {
+    enum class End { cancelled, timedOut, engineDestroyed };
+    struct Case {
+        const char* name;
+        std::string answer;  // the server's, as soon as it has read a head; none: it answers nothing
+        std::size_t bodyBytes;
+        End end;
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}";
+    const std::string old = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    const std::size_t large = HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay();
+    const Case cases[] = {
+        {"no answer, the body still being sent, cancelled", "", large, End::cancelled},
+        {"no answer, the body written whole, timed out", "", 40'000, End::timedOut},
+        {"answered first, the body still being sent, cancelled", ok, large, End::cancelled},
+        {"answered first, the body still being sent, the engine destroyed", ok, large, End::engineDestroyed},
+        {"answered first, the body written whole on a connection kept alive, cancelled", ok, 40'000, End::cancelled},
+        {"answered first, the body written whole, the connection closed, the engine destroyed", closing, 40'000,
+         End::engineDestroyed},
+        {"answered first in HTTP/1.0, the body written whole, timed out", old, 40'000, End::timedOut},
+    };
+    using Transport = HTTP::Testing::AnswerFirstServer::Transport;
+    for (const auto transport : {Transport::plain, Transport::tls}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(transport == Transport::tls ? "over TLS" : "in the clear");
+            HTTP::Testing::AnswerFirstServer server(c.answer, std::nullopt, transport);
+            auto engine = std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{
+                .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+                .maximumResponseBytes = 1024});
+            // Nothing moves until the time-out, whatever the machine's speed: the server reads nothing.
+            HTTP::URLRequest request{.url = server.url(),
+                                     .method = HTTP::HTTPMethod::post(),
+                                     .timeoutInterval = c.end == End::timedOut ? 0.3 : 30};
+            request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
+            auto promise = std::make_shared<std::promise<HTTP::detail::TransferOutcome>>();
+            const auto id = engine->startBorrowing(request, completions(), [promise](HTTP::detail::TransferOutcome o) {
+                promise->set_value(std::move(o));
+            });
+            ASSERT_TRUE(server.awaitAnswers(1));  // the server has read the head
+            if (!c.answer.empty()) ASSERT_TRUE(server.awaitAnswersRead());
+            if (c.end == End::cancelled) engine->cancel(id);
+            if (c.end == End::engineDestroyed) engine.reset();
+            auto future = promise->get_future();
+            ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+            const auto outcome = future.get();
+            EXPECT_FALSE(outcome.response);
+            EXPECT_EQ(outcome.timedOut, c.end == End::timedOut);
+            server.letRead();
+            const bool ended = server.awaitEnds(1);
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(server.ends(), std::vector{HTTP::Testing::AnswerFirstServer::End::reset});
+            EXPECT_TRUE(server.bodies().empty());
+            if (!ended || !engine || c.answer != ok) continue;
+            // The next request, read at once now, takes a connection of its own.
+            request.httpBody = std::vector<std::uint8_t>(100, 'n');
+            request.timeoutInterval = 30;
+            const auto [next, heads] = transferredWithHeads(*engine, request);
+            expectAnswer(next, heads, 200);
+            EXPECT_EQ(server.connections(), 2u);
+            EXPECT_EQ(server.bodies(), std::vector<std::string>{std::string(100, 'n')});
+        }
+    }
+}
+
+// A connection whose requests all reached the server whole ends as usual when it is closed, not with
+// a reset: here one that carried a body the server read once it had answered (the answer held until
+// then), then a body read at once, and a request without one, in the clear and over TLS.
+TEST(TransferEngineTest, AConnectionWhoseBodiesReachedTheServerWholeEndsAsUsual) {
+    using Transport = HTTP::Testing::AnswerFirstServer::Transport;
+    for (const auto transport : {Transport::plain, Transport::tls}) {
+        SCOPED_TRACE(transport == Transport::tls ? "over TLS" : "in the clear");
+        HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", std::nullopt,
+                                                transport);
+        auto engine = std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{
+            .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+            .maximumResponseBytes = 1024});
+        HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+        request.httpBody =
+            std::vector<std::uint8_t>(HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 'e');
+        const auto [first, firstHeads] = transferredWithHeads(*engine, request, [&] {
+            EXPECT_TRUE(server.awaitAnswers(1));
+            server.letRead();
+        });
+        expectAnswer(first, firstHeads, 200);
+        request.httpBody = std::vector<std::uint8_t>(16'000, 'f');
+        const auto [second, secondHeads] = transferredWithHeads(*engine, request);
+        expectAnswer(second, secondHeads, 200);
+        const auto [third, thirdHeads] = transferredWithHeads(*engine, HTTP::URLRequest{.url = server.url()});
+        expectAnswer(third, thirdHeads, 200);
+        engine.reset();
+        ASSERT_TRUE(server.awaitEnds(1));
+        EXPECT_EQ(server.connections(), 1u);
+        EXPECT_EQ(server.ends(), std::vector{HTTP::Testing::AnswerFirstServer::End::closed});
+        EXPECT_EQ(server.bodies().size(), 3u);  // the last one empty
+    }
+}
+
+// Through a proxy, the connection of a transfer given up is the one to the proxy: that is reset, so
+// the proxy relays no more of the body and the server never completes the request.
+TEST(TransferEngineTest, ThroughAProxyAnUploadGivenUpResetsTheConnectionToTheProxy) {
+    HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", std::nullopt,
+                                            HTTP::Testing::AnswerFirstServer::Transport::tls);
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    proxy.relayTo(server.port());
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = "https://remote.test:" + std::to_string(server.port()) + "/",
+                             .method = HTTP::HTTPMethod::post(),
+                             .timeoutInterval = 30};
+    request.httpBody = std::vector<std::uint8_t>(largerThanTheBuffersThroughAProxy(), 'e');
+    auto promise = std::make_shared<std::promise<HTTP::detail::TransferOutcome>>();
+    const auto id = engine.startBorrowing(
+        request, completions(), [promise](HTTP::detail::TransferOutcome o) { promise->set_value(std::move(o)); });
+    ASSERT_TRUE(server.awaitAnswers(1));
+    engine.cancel(id);
+    auto future = promise->get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(future.get().cancelled);
+    server.letRead();  // and so the proxy, waiting for the server to read, reads on
+    ASSERT_TRUE(proxy.awaitClientEnds(1));
+    EXPECT_EQ(proxy.clientEnds(), std::vector{HTTP::Testing::RecordingProxy::End::reset});
+    ASSERT_TRUE(server.awaitEnds(1));
+    EXPECT_TRUE(server.bodies().empty());
+}
+
 // A stream answered before the server took the request's body opens once the server has taken it,
 // with what of its body arrived meanwhile.
 TEST(TransferEngineTest, AStreamAnsweredBeforeTheBodyOpensOnceTheServerTookTheBody) {
@@ -1276,30 +1428,104 @@ TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkEndsEveryTransferAndJoinsThe
     EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
 }
 
-// The process's end while an answer is held for the acknowledgement of its body, on a connection
-// the library has closed and the engine keeps open: the end returns, the connection is closed, and
-// the transfer ends without its `done` and without an announced head. In a child process: the end is
-// the process's, for good.
-TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkClosesTheConnectionOfAHeldAnswer) {
+// The process's end while uploads wait for their servers to take their bodies: one whose answer is
+// held for the acknowledgement of its body, on a connection the library has closed and the engine
+// keeps open, and one still being sent. The end returns, each connection is reset and closed (its
+// server, let read, never completes the request), and the transfers end without their `done` and
+// without an announced head. In a child process: the end is the process's, for good.
+TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkResetsTheConnectionOfEachUploadNotYetTaken) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto child = [] {
-        HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
+        HTTP::Testing::AnswerFirstServer held("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}");
+        HTTP::Testing::AnswerFirstServer sending("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
         HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-        HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
-        request.httpBody = std::vector<std::uint8_t>(16'000, 'e');
+        HTTP::URLRequest small{.url = held.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        small.httpBody = std::vector<std::uint8_t>(40'000, 'e');
+        HTTP::URLRequest large{.url = sending.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        large.httpBody =
+            std::vector<std::uint8_t>(HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 'e');
         std::atomic<int> done{0}, heads{0};
-        engine.startBorrowing(
-            request, completions(), [&](auto) { ++done; }, 0, [&](const HTTP::HTTPURLResponse&) { ++heads; });
-        if (!server.awaitAnswers(1) || !server.awaitAnswersRead()) return 2;
-        const auto connections = server.clientConnections();
+        for (const auto* request : {&small, &large}) {
+            engine.startBorrowing(
+                *request, completions(), [&](auto) { ++done; }, 0, [&](const HTTP::HTTPURLResponse&) { ++heads; });
+        }
+        if (!held.awaitAnswers(1) || !held.awaitAnswersRead() || !sending.awaitAnswers(1)) return 2;
+        const auto connections = held.clientConnections();
         Dispatch::endBackgroundWork();
         if (connections.size() != 1 || HTTP::Testing::AnswerFirstServer::stillOpen(connections) != 0) return 3;
-        server.letRead();
+        for (auto* server : {&held, &sending}) {
+            server->letRead();
+            if (!server->awaitEnds(1)) return 4;
+            if (server->ends() != std::vector{HTTP::Testing::AnswerFirstServer::End::reset}) return 5;
+            if (!server->bodies().empty()) return 6;
+        }
         completions()->sync([] {});
-        if (done.load() != 0 || heads.load() != 0) return 4;
+        if (done.load() != 0 || heads.load() != 0) return 7;
         return 0;
     };
     EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
+}
+
+// The uploads of a process killed while they wait for their servers to take their bodies: the child's
+// side, run only when `AKilledProcessResetsTheConnectionOfEachUploadNotYetTaken` starts this program
+// with the variable set. It posts a body larger than the buffers on the way to the first URL, and one
+// they hold to the second, then waits for its end.
+TEST(TransferEngineKillTest, DISABLED_UploadingChild) {
+    const char* urls = std::getenv("TRANSFER_ENGINE_KILLED_UPLOADS");
+    if (!urls) GTEST_SKIP() << "run by TransferEngineKillTest.AKilledProcessResetsTheConnectionOfEachUploadNotYetTaken";
+    const std::string both(urls);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    HTTP::URLRequest large{
+        .url = both.substr(0, both.find(' ')), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 60};
+    large.httpBody = std::vector<std::uint8_t>(HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 'e');
+    HTTP::URLRequest small{
+        .url = both.substr(both.find(' ') + 1), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 60};
+    small.httpBody = std::vector<std::uint8_t>(40'000, 'e');
+    for (const auto* request : {&large, &small}) engine.startBorrowing(*request, completions(), [](auto) {});
+    for (;;) pause();  // until the parent's SIGKILL
+}
+
+// A process killed while its uploads wait for their servers to take their bodies (one still being
+// sent, one written whole into the system's buffers, each answered first) ends without a word of its
+// own: the system closes its connections, and each is reset, so its server, let read, never completes
+// the request.
+TEST(TransferEngineKillTest, AKilledProcessResetsTheConnectionOfEachUploadNotYetTaken) {
+    HTTP::Testing::AnswerFirstServer sending("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    HTTP::Testing::AnswerFirstServer written("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        // The child runs the one test named below: a shard of this run might leave it out.
+        const std::string_view variable(*e);
+        if (!variable.starts_with("GTEST_TOTAL_SHARDS=") && !variable.starts_with("GTEST_SHARD_INDEX=")) {
+            environment.emplace_back(variable);
+        }
+    }
+    environment.push_back("TRANSFER_ENGINE_KILLED_UPLOADS=" + sending.url() + " " + written.url());
+    std::vector<char*> variables;
+    for (auto& variable : environment) variables.push_back(variable.data());
+    variables.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=TransferEngineKillTest.DISABLED_UploadingChild";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* arguments[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, variables.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const bool answered = sending.awaitAnswers(1) && written.awaitAnswers(1);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (auto* server : {&sending, &written}) {
+        server->letRead();
+        ASSERT_TRUE(server->awaitEnds(1));
+        EXPECT_EQ(server->ends(), std::vector{HTTP::Testing::AnswerFirstServer::End::reset});
+        EXPECT_TRUE(server->bodies().empty());
+    }
 }
 
 }  // namespace

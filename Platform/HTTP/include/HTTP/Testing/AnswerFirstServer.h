@@ -8,7 +8,9 @@
 // that one instead. It records each body it read whole. Ending it ends every connection, reading no
 // more: one that still holds bytes of a body it was not let read is reset. Its client is in the same
 // process, whose end of each connection it can look at. Told so, it speaks TLS (the test certificate,
-// for 127.0.0.1), as a collector that answers first does behind https. Header-only; tests only.
+// for 127.0.0.1), as a collector that answers first does behind https. It notes how each connection
+// it was let read ended: closed by the client (or ended with TLS's own close), or reset. Header-only;
+// tests only.
 //
 //   HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST to server.url(), meanwhile:
@@ -25,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -47,11 +50,18 @@ namespace HTTP::Testing {
 class AnswerFirstServer {
 public:
     enum class Transport { plain, tls };
+    // How a connection it read ended.
+    enum class End { closed, reset };
 
     explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt,
                                Transport transport = Transport::plain)
         : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
-        if (transport == Transport::tls) { context_ = serverContextWithTestCertificate("the answer-first server"); }
+        if (transport == Transport::tls) {
+            context_ = serverContextWithTestCertificate("the answer-first server");
+            // No session tickets after the handshake: the client might never read them, and a client that
+            // closes a connection with bytes it has not read resets it, whatever else it does.
+            SSL_CTX_set_num_tickets(context_, 0);
+        }
         listener_ = listenWithSmallReceiveBuffer(port_, "the answer-first server");
         acceptor_ = std::thread([this] {
             for (;;) {
@@ -63,6 +73,7 @@ public:
                     return;
                 }
                 connections_.push_back(connection);
+                changed_.notify_all();
                 handlers_.emplace_back([this, connection] { serve(connection); });
             }
         });
@@ -120,6 +131,22 @@ public:
     std::vector<std::string> bodies() const {
         std::lock_guard lock(mutex_);
         return bodies_;
+    }
+    // The connections clients have made to it so far.
+    std::size_t connections() const {
+        std::lock_guard lock(mutex_);
+        return connections_.size();
+    }
+    // Waits (at most 20 s) until `count` connections it was let read have ended; false when they have
+    // not.
+    bool awaitEnds(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return ends_.size() >= count; });
+    }
+    // How the connections it was let read ended, in the order they did.
+    std::vector<End> ends() const {
+        std::lock_guard lock(mutex_);
+        return ends_;
     }
 
     // Waits (at most 20 s) until everything it wrote has reached the client and the client has read
@@ -206,11 +233,20 @@ private:
         std::string bytes;  // read from the connection and not yet taken
         char buffer[16384];
         const auto readMore = [&] {
+            errno = 0;
             const auto n =
                 ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(read(connection, buffer, sizeof buffer));
-            if (n <= 0) return false;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-            return true;
+            if (n > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(n));
+                return true;
+            }
+            const bool reset = errno == ECONNRESET;
+            std::lock_guard lock(mutex_);
+            if (!stopping_) {
+                ends_.push_back(reset ? End::reset : End::closed);
+                changed_.notify_all();
+            }
+            return false;
         };
         for (bool first = true;; first = false) {
             std::size_t headEnd;
@@ -257,6 +293,7 @@ private:
     bool reads_ = false;
     bool stopping_ = false;
     std::vector<std::string> bodies_;
+    std::vector<End> ends_;
 };
 
 }  // namespace HTTP::Testing

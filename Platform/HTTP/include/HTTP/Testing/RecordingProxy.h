@@ -6,7 +6,8 @@
 // "200 Connection established" and then close the tunnel, hold it open (noting when the client
 // first sends through it, and closing it once the test releases the held tunnels or the proxy ends),
 // reset it, or relay its bytes both ways to a server on 127.0.0.1 (whatever host the request named,
-// which need not resolve). Header-only; tests only. `ProxyEnvironment` names it in every proxy
+// which need not resolve), noting how the client's side of each relayed tunnel ended. Header-only;
+// tests only. `ProxyEnvironment` names it in every proxy
 // variable the transfer library reads, for its lifetime.
 //
 //   HTTP::Testing::RecordingProxy proxy;
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -48,6 +50,8 @@ public:
         resetTunnel,   // answers 200, then resets the connection
         relayTunnel,   // answers 200, then relays the bytes to and from the server of `relayTo`
     };
+    // How the client's side of a relayed tunnel ended.
+    enum class End { closed, reset };
 
     RecordingProxy() {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -117,6 +121,16 @@ public:
     std::vector<std::string> connectTargets() const {
         std::lock_guard lock(mutex_);
         return targets_;
+    }
+    // How the client's side of each relayed tunnel ended, in the order they did.
+    std::vector<End> clientEnds() const {
+        std::lock_guard lock(mutex_);
+        return clientEnds_;
+    }
+    // Waits (up to 20 s) until the client's side of `count` relayed tunnels has ended; returns whether it has.
+    bool awaitClientEnds(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return answered_.wait_for(lock, std::chrono::seconds(20), [&] { return clientEnds_.size() >= count; });
     }
     // Waits (up to 20 s) until `count` CONNECT requests have been answered; returns whether they were.
     bool waitForAnswers(std::size_t count) const {
@@ -212,7 +226,7 @@ private:
 
     // Copies bytes both ways between `client` and the server at 127.0.0.1:`port` until both ends
     // closed, either failed, or the proxy ends.
-    void relay(int client, int port) const {
+    void relay(int client, int port) {
         const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -233,6 +247,12 @@ private:
                 if (!open[side] || fds[side].revents == 0) continue;
                 const int from = side == 0 ? client : server, to = side == 0 ? server : client;
                 const ssize_t n = read(from, buffer, sizeof buffer);
+                if (side == 0 && n <= 0) {
+                    const End end = n < 0 && errno == ECONNRESET ? End::reset : End::closed;
+                    std::lock_guard lock(mutex_);
+                    clientEnds_.push_back(end);
+                    answered_.notify_all();
+                }
                 if (n < 0 || (n > 0 && !writeAll(to, std::string_view(buffer, static_cast<std::size_t>(n))))) {
                     failed = true;
                 } else if (n == 0) {
@@ -254,6 +274,7 @@ private:
     Mode mode_ = Mode::closeAtOnce;
     int relayPort_ = 0;
     std::vector<std::string> targets_;
+    std::vector<End> clientEnds_;
     std::size_t answers_ = 0;
     std::size_t heldTunnelsUsed_ = 0;
     bool heldTunnelsReleased_ = false;
