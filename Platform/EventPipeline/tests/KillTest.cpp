@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +16,7 @@
 
 #include "EventPipeline/Pipeline.h"
 #include "PipelineFixture.h"
-
-extern char** environ;
+#include "TestSupport/ChildProcess.h"
 
 namespace EventPipelineTesting {
 namespace {
@@ -58,28 +56,11 @@ TEST(KillTest, EveryAcknowledgedEventArrivesAfterAKill) {
     const int childFd = ::dup(fds[1]);  // without close-on-exec: the child's end
     ::close(fds[1]);
 
-    std::vector<std::string> variables{"EVENT_PIPELINE_BURST_STORE=" + storage,
-                                       "EVENT_PIPELINE_BURST_HOST=" + collector.host(),
-                                       "EVENT_PIPELINE_BURST_FD=" + std::to_string(childFd)};
-    std::vector<char*> environment;
-    for (char** e = environ; *e; ++e) {
-        // The child runs the one test named below: a shard of the parent's run might leave it out.
-        const std::string_view variable(*e);
-        if (variable.starts_with("GTEST_TOTAL_SHARDS=") || variable.starts_with("GTEST_SHARD_INDEX=")) continue;
-        environment.push_back(*e);
-    }
-    for (auto& v : variables) environment.push_back(v.data());
-    environment.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=KillTest.DISABLED_BurstChild";
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    char* arguments[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = TestSupport::startThisProgramsTest(
+        "KillTest.DISABLED_BurstChild",
+        {"EVENT_PIPELINE_BURST_STORE=" + storage, "EVENT_PIPELINE_BURST_HOST=" + collector.host(),
+         "EVENT_PIPELINE_BURST_FD=" + std::to_string(childFd)});
+    ASSERT_GT(child, 0);
     ::close(childFd);
 
     int acknowledged = -1;

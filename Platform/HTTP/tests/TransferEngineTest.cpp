@@ -26,9 +26,7 @@
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +38,7 @@
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
-
-extern char** environ;
+#include "TestSupport/ChildProcess.h"
 
 namespace {
 
@@ -1492,28 +1489,10 @@ TEST(TransferEngineKillTest, DISABLED_UploadingChild) {
 TEST(TransferEngineKillTest, AKilledProcessResetsTheConnectionOfEachUploadNotYetTaken) {
     HTTP::Testing::AnswerFirstServer sending("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
     HTTP::Testing::AnswerFirstServer written("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        // The child runs the one test named below: a shard of this run might leave it out.
-        const std::string_view variable(*e);
-        if (!variable.starts_with("GTEST_TOTAL_SHARDS=") && !variable.starts_with("GTEST_SHARD_INDEX=")) {
-            environment.emplace_back(variable);
-        }
-    }
-    environment.push_back("TRANSFER_ENGINE_KILLED_UPLOADS=" + sending.url() + " " + written.url());
-    std::vector<char*> variables;
-    for (auto& variable : environment) variables.push_back(variable.data());
-    variables.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=TransferEngineKillTest.DISABLED_UploadingChild";
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    char* arguments[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, variables.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child =
+        TestSupport::startThisProgramsTest("TransferEngineKillTest.DISABLED_UploadingChild",
+                                           {"TRANSFER_ENGINE_KILLED_UPLOADS=" + sending.url() + " " + written.url()});
+    ASSERT_GT(child, 0);
     const bool answered = sending.awaitAnswers(1) && written.awaitAnswers(1);
     kill(child, SIGKILL);
     int status = 0;

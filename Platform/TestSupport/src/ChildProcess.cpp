@@ -62,4 +62,24 @@ ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const
     return run;
 }
 
+pid_t startThisProgramsTest(const std::string& test, const std::vector<std::string>& variables) {
+    // A shard of this run might leave the test out.
+    auto entries = currentEnvironmentWithout({"GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX="});
+    entries.insert(entries.end(), variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + test;
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
 }  // namespace TestSupport

@@ -8,6 +8,8 @@
 //                                                  .error = root.pathString() + "/err"});
 #pragma once
 
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -40,5 +42,13 @@ std::vector<std::string> currentEnvironmentWithout(std::initializer_list<std::st
 // waits for the child to end.
 ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                                 const ChildProcessFiles& files);
+
+// Starts this test program again, in a child process that runs its test `test` alone (disabled, as
+// a test's child side is, so that only its parent runs it), with this process's environment and
+// `variables` ("NAME=value"), its standard output going nowhere; the descriptors this process leaves
+// open without close-on-exec it inherits. Returns the child's process id, or -1 when it could not
+// start; the caller waits for it.
+//   const pid_t child = TestSupport::startThisProgramsTest("KillTest.DISABLED_Child", {"STORE=" + store});
+pid_t startThisProgramsTest(const std::string& test, const std::vector<std::string>& variables);
 
 }  // namespace TestSupport
