@@ -118,7 +118,8 @@ EventQueue::Claim::Claim(Claim&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       text_(std::move(other.text_)),
       records_(std::move(other.records_)),
-      skipped_(other.skipped_) {}
+      skipped_(other.skipped_),
+      interrupted_(other.interrupted_) {}
 
 EventQueue::Claim& EventQueue::Claim::operator=(Claim&& other) noexcept {
     if (this != &other) {
@@ -128,6 +129,7 @@ EventQueue::Claim& EventQueue::Claim::operator=(Claim&& other) noexcept {
         text_ = std::move(other.text_);
         records_ = std::move(other.records_);
         skipped_ = other.skipped_;
+        interrupted_ = other.interrupted_;
     }
     return *this;
 }
@@ -235,9 +237,14 @@ void EventQueue::scan() {
     std::uint64_t highest = 0;
     bool any = false;
     std::vector<std::pair<BatchName, std::string>> orphans;
-    std::vector<std::pair<Batch, std::uint64_t>> found;  // closed batches and their sizes
-    std::set<std::string> unsynced;                      // those never synced, as their mode tells
+    std::vector<std::pair<Batch, std::uint64_t>> found;    // closed batches and their sizes
+    std::set<std::string> unsynced;                        // those never synced, as their mode tells
+    std::vector<std::pair<BatchName, std::string>> marks;  // of batches being sent, and their names
     for (const auto& fileName : namesInFolder()) {
+        if (auto marked = parseSendingMark(fileName)) {
+            marks.emplace_back(std::move(*marked), fileName);
+            continue;
+        }
         const auto name = parseBatchName(fileName);
         struct stat info{};
         if (!name || ::fstatat(folder_.fd(), fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
@@ -271,6 +278,10 @@ void EventQueue::scan() {
         }
     }
     if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
+    // The mark of a batch that is gone (delivered by a process that ended before it removed the mark).
+    for (const auto& [marked, markName] : marks) {
+        if (!holdsFile(batchFileName(marked))) ::unlinkat(folder_.fd(), markName.c_str(), 0);
+    }
     std::lock_guard lock(mutex_);
     // The cap applies to the sizes before anything is read: only the batches it keeps are read (to
     // count their events), so starting never reads more than the cap allows, however full the folder.
@@ -493,6 +504,7 @@ void EventQueue::enforceCapLocked() {
     while (closedBytes_ > limits_.queueBytes && !closed_.empty()) {
         auto oldest = closed_.begin();
         ::unlinkat(folder_.fd(), fileNameOf(oldest->second.batch.path).c_str(), 0);
+        removeSendingMark(oldest->second.batch.name);
         dropPendingSyncLocked(oldest->second.batch.path);
         closedBytes_ -= oldest->second.bytes;
         ++dropped_.batches;
@@ -532,6 +544,7 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
         forget();
         return std::nullopt;
     }
+    claim.interrupted_ = holdsFile(sendingMarkName(batch.name));
     const auto bytes = readBoundedInto(claim.fd_, claim.text_, kHeadroom, largestBatchFile());
     if (!bytes) return std::nullopt;
     if (*bytes > largestBatchFile()) {
@@ -552,8 +565,23 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
     return claim;
 }
 
+void EventQueue::beginSending(const Claim& claim) {
+    if (!folder_) return;
+    const int fd = files_->createExclusive(folder_, sendingMarkName(claim.batch_.name));
+    if (fd >= 0) ::close(fd);  // (one already there, left by an earlier send, stays)
+}
+
+void EventQueue::endSending(const Claim& claim) { removeSendingMark(claim.batch_.name); }
+
+void EventQueue::removeSendingMark(const BatchName& name) {
+    if (folder_) ::unlinkat(folder_.fd(), sendingMarkName(name).c_str(), 0);
+}
+
 void EventQueue::remove(Claim claim) {
+    // The batch first: a process ending between the two leaves a mark of a batch that is gone, which
+    // the next queue removes, never a batch that seems cut off in its send.
     ::unlinkat(folder_.fd(), fileNameOf(claim.batch_.path).c_str(), 0);
+    removeSendingMark(claim.batch_.name);
     std::lock_guard lock(mutex_);
     dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
@@ -594,6 +622,7 @@ bool EventQueue::split(Claim claim) {
     }
     files_->syncDirectory(folder_.fd());
     ::unlinkat(folder_.fd(), fileNameOf(claim.batch_.path).c_str(), 0);
+    removeSendingMark(claim.batch_.name);
     std::lock_guard lock(mutex_);
     dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});

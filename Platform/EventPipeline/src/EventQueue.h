@@ -23,8 +23,11 @@
 // (torn, failing its checksum, or not one JSON object) is skipped and counted, never a reason to drop
 // the batch. Names that are not the queue's own, and anything that is not a regular file, are
 // ignored. Sequence numbers never wrap: once the last one is reached, new batches keep it, apart by
-// their tags. Beyond the byte cap the oldest closed batches are removed, told in one log line when
-// the queue ends. No file is read whole on trust: one larger than a batch can be (a damaged disk,
+// their tags. A process marks a closed batch while it sends it (`beginSending`); a mark left behind
+// tells the next process to claim the batch that a send of it was cut off: the process ended first,
+// at the end of its time or killed (`Claim::interrupted`). Marks of batches that are gone are
+// removed as a queue starts. Beyond the byte cap the oldest closed batches are removed, told in one
+// log line when the queue ends. No file is read whole on trust: one larger than a batch can be (a damaged disk,
 // another program) is renamed out of the queue's names unread, with a log line, and at start the cap
 // applies to the files' sizes before the batches it keeps are read. Thread-safe.
 #pragma once
@@ -91,6 +94,9 @@ public:
         const std::vector<std::string_view>& records() const { return records_; }
         // How many lines were skipped as damaged.
         std::size_t skipped() const { return skipped_; }
+        // Whether a process began sending this batch and ended before the send did (the mark of
+        // `beginSending` was left): the batch could not go in the time that process had.
+        bool interrupted() const { return interrupted_; }
         // Returns `before`, the records joined by `separator`, then `after`, put together in place in
         // the buffer the file was read into, so a batch's records are never copied into a second one.
         // Empties `records()`; the claim keeps its batch and lock.
@@ -105,6 +111,7 @@ public:
         std::vector<std::uint8_t> text_;
         std::vector<std::string_view> records_;
         std::size_t skipped_ = 0;
+        bool interrupted_ = false;
     };
 
     EventQueue(std::string directory, Limits limits, Log log, RequestSync requestSync = nullptr,
@@ -127,6 +134,12 @@ public:
     // Claims a closed batch for sending and reads it; none when another process is sending it, or
     // when it is gone (it is then forgotten).
     std::optional<Claim> claim(const Batch& batch);
+    // Marks the claimed batch as being sent, until it is removed or split, or `endSending`: a process
+    // that ends first leaves the mark, which the next claim of the batch tells (`Claim::interrupted`).
+    // Not synced: a mark lost with the power only has the batch sent whole once more.
+    void beginSending(const Claim& claim);
+    // Takes back the mark of `beginSending`: the batch was sent, and stays.
+    void endSending(const Claim& claim);
     // Removes a claimed batch once it has been delivered (or refused for good).
     void remove(Claim claim);
     // Replaces a claimed batch of two or more records by two batches, its first and second half, with
@@ -160,6 +173,8 @@ private:
     std::optional<std::pair<Batch, std::uint64_t>> adoptOrphan(const BatchName& name, const std::string& path);
     // The most bytes a batch file can hold under the limits: anything larger is not a batch.
     std::uint64_t largestBatchFile() const;
+    // Removes the mark of `beginSending` of the batch `name`, if any.
+    void removeSendingMark(const BatchName& name);
     // Moves a file too large to be a batch away from the queue's names, unread, with a log line.
     void setAside(const std::string& path, std::uint64_t bytes);
     void addClosedLocked(Batch batch, std::uint64_t bytes, std::size_t events);

@@ -100,12 +100,16 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     FlushReport report;
     std::vector<detail::EventQueue::Batch> roundBatches;  // what this round still has to try, newest first
     std::set<std::string> roundTried;                     // the files this round has tried
-    bool roundDelivered = false;                          // a batch of this round was delivered
-    unsigned roundFailures = 0;                           // batches of this round that failed since the last delivered
-    std::optional<std::string> roundFailure;              // why a batch of this round last failed, kept for later
-    unsigned failures = 0;                                // failed rounds in a row (saved with the back-off)
-    std::shared_ptr<Dispatch::ScheduledAction> retry;     // the end of the back-off: no round before it
-    std::shared_ptr<void> roundHold;                      // what `Configuration::holdForRound` gave this round
+    // Single events whose send a process before cut off: they go once the rest of the round has gone
+    // (`roundLast`, oldest first), each once (`roundPutLast`).
+    std::vector<detail::EventQueue::Batch> roundLast;
+    std::set<std::string> roundPutLast;
+    bool roundDelivered = false;                       // a batch of this round was delivered
+    unsigned roundFailures = 0;                        // batches of this round that failed since the last delivered
+    std::optional<std::string> roundFailure;           // why a batch of this round last failed, kept for later
+    unsigned failures = 0;                             // failed rounds in a row (saved with the back-off)
+    std::shared_ptr<Dispatch::ScheduledAction> retry;  // the end of the back-off: no round before it
+    std::shared_ptr<void> roundHold;                   // what `Configuration::holdForRound` gave this round
     // Batches of this round the collector answered with a 5xx: file name → events.
     std::map<std::string, std::size_t> roundServerFailures;
     // A batch answered with a 5xx in rounds that delivered others: how many such rounds, each after

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kOpenSuffix = ".open";
 constexpr std::string_view kBatchSuffix = ".batch";
+constexpr std::string_view kSendingSuffix = ".sending";
 constexpr std::size_t kSequenceDigits = 20;
 constexpr std::size_t kEarlierSequenceDigits = 16;
 constexpr std::size_t kTagDigits = 16;
@@ -85,6 +86,20 @@ std::string batchFileName(const BatchName& name) {
     if (name.format == RecordFormat::checksummed) result += "-" + name.tag;
     result += name.state == BatchState::open ? kOpenSuffix : kBatchSuffix;
     return result;
+}
+
+std::string sendingMarkName(const BatchName& name) {
+    BatchName closed = name;
+    closed.state = BatchState::closed;
+    std::string result = batchFileName(closed);
+    result.replace(result.size() - kBatchSuffix.size(), kBatchSuffix.size(), kSendingSuffix);
+    return result;
+}
+
+std::optional<BatchName> parseSendingMark(std::string_view name) {
+    if (!name.ends_with(kSendingSuffix)) return std::nullopt;
+    name.remove_suffix(kSendingSuffix.size());
+    return parseBatchName(std::string(name) + std::string(kBatchSuffix));
 }
 
 void appendRecord(std::string& out, std::string_view json) {

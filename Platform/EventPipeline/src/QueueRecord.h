@@ -3,6 +3,8 @@
 // A batch file is named "<sequence>-<tag>.open" while it is filled and "<sequence>-<tag>.batch" once
 // closed: the sequence is 20 decimal digits (oldest first), the tag 16 lowercase hexadecimal digits
 // that the writing queue draws at random, so two processes sharing the folder never pick one name.
+// While a process sends a closed batch, an empty file named as the batch but ending in ".sending"
+// marks it (see `EventQueue::beginSending`).
 // Each record is one line: the CRC-32 of the event's JSON text as 8 lowercase hexadecimal digits, a
 // space, the JSON text, a newline. Files of the earlier format ("<16 digits>.open|.batch", one bare
 // JSON line per event) are still read. Any other name is not the queue's. Pure functions.
@@ -42,6 +44,11 @@ std::optional<BatchName> parseBatchName(std::string_view name);
 // Returns the file name of a batch; `tag` must be 16 lowercase hexadecimal digits. An earlier-format
 // name is kept as it was (16 digits, no tag).
 std::string batchFileName(const BatchName& name);
+// Returns the name of the file that marks the closed batch `name` as being sent.
+std::string sendingMarkName(const BatchName& name);
+// Returns the closed batch that the file named `name` marks as being sent, or none when it is no
+// such mark.
+std::optional<BatchName> parseSendingMark(std::string_view name);
 
 // The bytes a record line has before its JSON text: the checksum and a space.
 inline constexpr std::size_t recordPrefixSize = 9;

@@ -10,7 +10,11 @@
 // or none of it moves until the time-out). Such a collector cannot take that batch whole: the batch
 // is split in two as for a 413, the halves sent next, down to single events, and a single event is
 // kept and passed over, so it never holds back the batches after it. Any other answer counts only
-// when it arrived whole.
+// when it arrived whole. A batch whose send the process before cut off (it ended first, at the end of
+// its time: a collector slower than that time, or killed) is split in two the same way before it is
+// sent, so such a collector still takes the queue, half by half; a single event so cut off goes
+// last in its round. (Ending, the process resets the connection: the collector never takes whole a
+// batch that stays queued.)
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
@@ -134,6 +138,8 @@ void Pipeline::Impl::finishRound() {
     uploading = false;
     roundBatches.clear();
     roundTried.clear();
+    roundLast.clear();
+    roundPutLast.clear();
     FlushReport done = report;
     done.keptBatches = static_cast<unsigned>(queue->closedBatches().size());
     report = {};
@@ -152,6 +158,7 @@ void Pipeline::Impl::sendNext() {
                 if (!roundTried.contains(batch.path) && !isWaiting(batch.path))
                     roundBatches.push_back(std::move(batch));
             }
+            if (roundBatches.empty()) roundBatches = std::exchange(roundLast, {});
             if (roundBatches.empty()) {
                 // Every batch was tried: one kept after a failure, with none delivered, is the collector's trouble.
                 if (roundFailure && !roundDelivered) backOffAfterFailure(*roundFailure, std::nullopt);
@@ -170,6 +177,21 @@ void Pipeline::Impl::sendNext() {
             queue->remove(std::move(*claim));
             continue;
         }
+        if (claim->interrupted()) {
+            // The process before could not send it in the time it had: in two halves, the batch may go.
+            const std::size_t events = claim->records().size();
+            if (events > 1 && splitForNext(*claim)) {
+                log(LogLevel::info, "a batch of " + std::to_string(events) +
+                                        " events could not be sent in the time the process before had; it is "
+                                        "split in two and sent again");
+                continue;
+            }
+            // A single event that could not: it goes once the others of the round have gone.
+            if (events == 1 && roundPutLast.insert(batch.path).second) {
+                roundLast.push_back(batch);
+                continue;
+            }
+        }
         HTTP::URLRequest request;
         request.url = detail::endpointURL(config.apiHost, "/batch");
         request.method = HTTP::HTTPMethod::post();
@@ -183,6 +205,7 @@ void Pipeline::Impl::sendNext() {
         // Only the collector's own answer decides a batch's fate: another origin's (a 401 or 404 there)
         // would drop it.
         request.followsRedirectsToOtherOrigins = false;
+        queue->beginSending(*claim);
         auto sending = std::make_shared<Sending>(Sending{std::move(*claim), events});
         std::weak_ptr<Impl> weak = weak_from_this();
         HTTP::DataResponseOptions options{.keptBodyBytes = kKeptAnswerBytes};
@@ -252,6 +275,7 @@ void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response
             sendNext();
             return;
         }
+        queue->endSending(claim);
         roundFailure = "an answer before the batch, which then did not reach the collector whole";
         log(LogLevel::info, "the collector answered a batch of " + std::to_string(events) +
                                 (events == 1 ? " event" : " events") +
@@ -269,6 +293,7 @@ void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response
         sendNext();
         return;
     }
+    queue->endSending(claim);  // the batch stays, for a later round
     // A redirect is not followed when it would drop the batch (a 301, 302 or 303 resends a POST as a
     // GET without its body) or lead where the batch must not go: worth a warning, as no retry changes it.
     if (answered && status >= 300 && status < 400) {

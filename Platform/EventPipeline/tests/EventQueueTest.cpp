@@ -159,6 +159,30 @@ TEST(BatchNameTest, OnlyTheQueuesOwnNamesAreBatches) {
     }
 }
 
+TEST(BatchNameTest, ASendingMarkNamesTheClosedBatchItMarks) {
+    struct Case {
+        const char* name;
+        std::optional<BatchName> marked;
+    };
+    const Case cases[] = {
+        {"00000000000000000007-0123456789abcdef.sending",
+         BatchName{7, "0123456789abcdef", RecordFormat::checksummed, BatchState::closed}},
+        {"0000000000000007.sending", BatchName{7, "", RecordFormat::plain, BatchState::closed}},
+        {"00000000000000000007-0123456789abcdef.batch", std::nullopt},
+        {"00000000000000000007-0123456789abcdef.open.sending", std::nullopt},
+        {"7.sending", std::nullopt},
+        {".sending", std::nullopt},
+        {"0000000000000007.sending.tmp", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseSendingMark(c.name), c.marked);
+        if (!c.marked) continue;
+        EXPECT_EQ(parseBatchName(c.name), std::nullopt);  // a mark is never taken for a batch
+        EXPECT_EQ(sendingMarkName(*c.marked), c.name);
+    }
+}
+
 TEST_F(EventQueueTest, NamesThatAreNotTheQueuesOwnAreLeftAloneAndNumbersNeverWrap) {
     // A folder named like a batch, an unpadded name, a 20-digit name without a tag, and a batch of the
     // queue's own at the last sequence number.
@@ -283,6 +307,59 @@ TEST_F(EventQueueTest, QueuesSharingAFolderNeverTakeEachOthersBatches) {
     const auto [records, skipped] = sendable(*third);  // the batch the first sent is forgotten
     EXPECT_EQ(records, (std::vector<std::string>{event(2)}));
     EXPECT_EQ(third->closedBatches().size(), 1u);
+}
+
+// A send a process cut off (it ended with its claim and the batch's mark) is told to the next claim of
+// the batch, by a queue of another process, and only then: not while the process sending it runs,
+// nor after a send that ended, in either format. Splitting or removing the batch takes its mark away;
+// a queue starting removes the marks of batches that are gone and counts none as a stray entry.
+TEST_F(EventQueueTest, ASendCutOffIsToldToTheNextClaimOfItsBatch) {
+    auto first = makeQueue();
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(first->append(event(i)).status, EventQueue::AppendResult::Status::queued);
+    first->closeOpenBatch();
+    write("0000000000000009.batch", event(9) + "\n");            // of the earlier format
+    write("00000000000000000042-00000000000000ab.sending", "");  // of a batch delivered since
+    auto queue = makeQueue();
+    EXPECT_FALSE(logged("not its batches"));
+    EXPECT_FALSE(files().contains("00000000000000000042-00000000000000ab.sending"));
+    const auto batches = queue->closedBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    {
+        // A send that ended leaves no mark.
+        auto claim = queue->claim(batches[0]);
+        ASSERT_TRUE(claim);
+        EXPECT_FALSE(claim->interrupted());
+        queue->beginSending(*claim);
+        EXPECT_TRUE(files().contains(sendingMarkName(batches[0].name)));
+        queue->endSending(*claim);
+        EXPECT_FALSE(files().contains(sendingMarkName(batches[0].name)));
+    }
+    for (const auto& batch : batches) {
+        auto claim = queue->claim(batch);
+        ASSERT_TRUE(claim);
+        EXPECT_FALSE(claim->interrupted());
+        queue->beginSending(*claim);
+        auto other = makeQueue();  // starts while the send runs: keeps the mark, cannot claim the batch
+        EXPECT_TRUE(files().contains(sendingMarkName(batch.name)));
+        EXPECT_FALSE(other->claim(batch));
+    }  // each claim goes without its send ending: as the process ends
+    queue.reset();
+
+    auto next = makeQueue();
+    for (const auto& batch : next->closedBatches()) {
+        auto claim = next->claim(batch);
+        ASSERT_TRUE(claim);
+        EXPECT_TRUE(claim->interrupted());
+        if (batch.name.format == RecordFormat::plain) {
+            next->remove(std::move(*claim));
+        } else {
+            EXPECT_TRUE(next->split(std::move(*claim)));
+        }
+    }
+    const auto left = files();
+    EXPECT_EQ(left.size(), 2u);  // the halves, and no mark
+    for (const auto& name : left) EXPECT_TRUE(name.ends_with(".batch")) << name;
+    for (const auto& batch : next->closedBatches()) EXPECT_FALSE(next->claim(batch)->interrupted());
 }
 
 TEST_F(EventQueueTest, ARequestBodyJoinsTheIntactRecordsOfABatchInOrder) {

@@ -9,8 +9,15 @@
 // more: one that still holds bytes of a body it was not let read is reset. Its client is in the same
 // process, whose end of each connection it can look at. Told so, it speaks TLS (the test certificate,
 // for 127.0.0.1), as a collector that answers first does behind https. It notes how each connection
-// it was let read ended: closed by the client (or ended with TLS's own close), or reset. Header-only;
-// tests only.
+// it was let read ended: closed by the client (or ended with TLS's own close), or reset; and which
+// of them ended in the middle of a body.
+//
+// Instead of reading at once, it may read as far as the test allows it (`allow`, in bytes shared by
+// every connection), as a collector that reads slowly gets through the time its clients have. A body
+// whose rest is at most `kSmallRest` it reads whole at once, allowed or not: its receive buffer being
+// small, while more is left the client holds bytes of the body the server never acknowledged, and
+// cannot take the answer to count, whatever the timing. Such a body is held back (`awaitHeldBackOr`)
+// until more is allowed, or its client is gone (`readWhatIsLeft`). Header-only; tests only.
 //
 //   HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST to server.url(), meanwhile:
@@ -34,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -52,6 +60,9 @@ public:
     enum class Transport { plain, tls };
     // How a connection it read ended.
     enum class End { closed, reset };
+    // The most of a body's rest it reads at once when it reads as far as it is allowed: far more than
+    // its receive buffer holds.
+    static constexpr std::size_t kSmallRest = 64 * 1024;
 
     explicit AnswerFirstServer(std::string answer, std::optional<std::string> firstAnswer = std::nullopt,
                                Transport transport = Transport::plain)
@@ -121,6 +132,44 @@ public:
         std::lock_guard lock(mutex_);
         reads_ = true;
         changed_.notify_all();
+    }
+    // Lets every connection read `bytes` more of the bodies of the requests it answered, and of those to
+    // come (see above).
+    void allow(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        metered_ = true;
+        allowed_ += bytes;
+        changed_.notify_all();
+    }
+    // Lets the connections that hold back a body read what is left of it, allowed or not: their
+    // clients are gone.
+    void readWhatIsLeft() {
+        std::lock_guard lock(mutex_);
+        ++generation_;
+        changed_.notify_all();
+    }
+    // Waits (at most 20 s) until it holds back a body for want of an allowance, or `other` is true
+    // (looked at again at `wake`); false when neither came.
+    bool awaitHeldBackOr(const std::function<bool()>& other) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return heldBack_ > 0 || other(); });
+    }
+    // Wakes the waits of `awaitHeldBackOr`.
+    void wake() {
+        std::lock_guard lock(mutex_);
+        changed_.notify_all();
+    }
+    // Waits (at most 20 s) until more than `cutOff` connections in all have ended in the middle of a
+    // body, or more than `bodies` bodies were read whole; false when neither came.
+    bool awaitMoreThan(std::size_t cutOff, std::size_t bodies) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return cutOff_.size() > cutOff || bodies_.size() > bodies; });
+    }
+    // How each connection that ended in the middle of a body ended, in the order they did.
+    std::vector<End> cutOff() const {
+        std::lock_guard lock(mutex_);
+        return cutOff_;
     }
     // Waits (at most 20 s) until it has read `count` bodies whole in all; false when it has not.
     bool awaitBodies(std::size_t count) {
@@ -232,18 +281,20 @@ private:
     void converse(int connection, SSL* ssl) {
         std::string bytes;  // read from the connection and not yet taken
         char buffer[16384];
-        const auto readMore = [&] {
+        // Reads at most `most` bytes more, in the middle of a body or not; false once the connection ended.
+        const auto readMore = [&](std::size_t most, bool inBody) {
             errno = 0;
-            const auto n =
-                ssl ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(read(connection, buffer, sizeof buffer));
+            const int wanted = static_cast<int>(std::min(most, sizeof buffer));
+            const auto n = ssl ? SSL_read(ssl, buffer, wanted) : static_cast<int>(read(connection, buffer, wanted));
             if (n > 0) {
                 bytes.append(buffer, static_cast<std::size_t>(n));
                 return true;
             }
-            const bool reset = errno == ECONNRESET;
+            const End end = errno == ECONNRESET ? End::reset : End::closed;
             std::lock_guard lock(mutex_);
             if (!stopping_) {
-                ends_.push_back(reset ? End::reset : End::closed);
+                ends_.push_back(end);
+                if (inBody) cutOff_.push_back(end);
                 changed_.notify_all();
             }
             return false;
@@ -251,7 +302,7 @@ private:
         for (bool first = true;; first = false) {
             std::size_t headEnd;
             while ((headEnd = bytes.find("\r\n\r\n")) == std::string::npos) {
-                if (!readMore()) return;
+                if (!readMore(sizeof buffer, false)) return;
             }
             const std::size_t length = requestContentLength(std::string_view(bytes).substr(0, headEnd));
             bytes.erase(0, headEnd + 4);
@@ -266,11 +317,38 @@ private:
                 std::unique_lock lock(mutex_);
                 ++answers_;
                 changed_.notify_all();
-                changed_.wait(lock, [&] { return reads_ || stopping_ || length == 0; });
+                changed_.wait(lock, [&] { return reads_ || metered_ || stopping_ || length == 0; });
                 if (stopping_) return;  // ending: the body stays unread
             }
+            bool unmetered = false;  // read as it comes: let read, or its client is gone
             while (bytes.size() < length) {
-                if (!readMore()) return;
+                const std::size_t rest = length - bytes.size();
+                std::size_t most = rest;
+                std::size_t granted = 0;  // of the allowance
+                if (rest > kSmallRest && !unmetered) {
+                    std::unique_lock lock(mutex_);
+                    const unsigned generation = generation_;
+                    if (!reads_ && allowed_ == 0) {
+                        ++heldBack_;
+                        changed_.notify_all();
+                        changed_.wait(lock,
+                                      [&] { return reads_ || allowed_ > 0 || generation_ != generation || stopping_; });
+                        --heldBack_;
+                    }
+                    if (stopping_) return;
+                    unmetered = reads_ || generation_ != generation;
+                    if (!unmetered) {
+                        granted = std::min({most, allowed_, sizeof buffer});
+                        allowed_ -= granted;
+                        most = granted;
+                    }
+                }
+                const std::size_t before = bytes.size();
+                if (!readMore(most, true)) return;
+                if (granted > 0) {
+                    std::lock_guard lock(mutex_);
+                    allowed_ += granted - (bytes.size() - before);  // only what it read counts
+                }
             }
             std::lock_guard lock(mutex_);
             bodies_.push_back(bytes.substr(0, length));
@@ -291,9 +369,14 @@ private:
     std::vector<std::thread> handlers_;  // joined as it ends: the acceptor has stopped adding by then
     int answers_ = 0;
     bool reads_ = false;
+    bool metered_ = false;      // reads as far as it is allowed
+    std::size_t allowed_ = 0;   // what is left of the allowance
+    unsigned generation_ = 0;   // bumped by `readWhatIsLeft`
+    std::size_t heldBack_ = 0;  // bodies waiting for an allowance
     bool stopping_ = false;
     std::vector<std::string> bodies_;
     std::vector<End> ends_;
+    std::vector<End> cutOff_;
 };
 
 }  // namespace HTTP::Testing
