@@ -245,13 +245,15 @@ bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
 std::vector<std::string> setUp(const DrawingNeeds& needs) {
     // One arena for every thread: each thread's own would reserve 64 MiB of address space.
     mallopt(M_ARENA_MAX, 1);
-    // The allocator does the same for a document whatever the documents before did. By default it
-    // maps a large block afresh until one is freed (then raises its threshold), and gives the free
-    // top of its heap back to the system: which blocks are mapped anew, and which pages are kept,
-    // depend on what came before. A filter allocates and frees bitmaps again and again, and every
-    // page mapped anew is faulted in and cleared again (a blurred logo cost twice its CPU time
-    // after a large drawing). Blocks up to the most that threshold reaches come from the heap,
-    // which keeps what a document frees until it is answered (releaseFreedMemory).
+    // The allocator does no more for a document than it would in a new renderer, whatever the
+    // documents before did. By default it maps a large block afresh until one is freed (then
+    // raises its threshold), and gives the free top of its heap back to the system whenever it
+    // can: which blocks are mapped anew depends on what came before, and every page mapped anew is
+    // faulted in and cleared again (a blurred logo, whose filters allocate and free bitmaps again
+    // and again, cost twice its CPU time after a large drawing). Blocks up to the most that
+    // threshold reaches come from the heap, which keeps what is freed: a document finds the memory
+    // the documents before left, and a renderer that holds more than its room at rest is replaced
+    // (the kit weighs it after each document).
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
     std::vector<std::string> folders;
@@ -282,8 +284,6 @@ std::vector<std::string> setUp(const DrawingNeeds& needs) {
     (void)pango_cairo_font_map_get_default();
     return folders;
 }
-
-void releaseFreedMemory() { malloc_trim(0); }
 
 bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin) {
     if (restrictFileSystem(readableFolders, threadsEndWithin) == FileSystemRestriction::failed) return false;

@@ -23,19 +23,15 @@ struct DrawingNeeds {
     bool pictures = true;  // it may embed pictures (as data)
 };
 
-// Sets the allocator up to behave alike for every document (one arena, a heap that keeps what a
-// document frees until releaseFreedMemory), and loads what drawing needs from the system while the
-// process may still read it: for fonts,
+// Sets the allocator up to do no more for a document than a new renderer would (one arena, a heap
+// that keeps what is freed), and loads what drawing needs from the system while the process may
+// still read it: for fonts,
 // fontconfig's configuration and caches and the font map librsvg draws text with; for pictures, the
 // picture loaders that are modules of their own: GIF, WebP and SVG (a document a document embeds),
 // PNG and JPEG being built into gdk-pixbuf; pictures of other formats are not drawn. Returns the
 // folders the fonts and fontconfig's caches lie in (as named and as they really are), which the
 // process may go on reading.
 std::vector<std::string> setUp(const DrawingNeeds& needs = {});
-
-// Gives the system back the memory the last document's drawing freed: each document starts with the
-// memory a new renderer would have, and a renderer at rest holds little.
-void releaseFreedMemory();
 
 // Takes the process's rights away for good: where the kernel has Landlock, reading is allowed only
 // beneath `readableFolders` and nothing may be written anywhere, nor a TCP port reached; a seccomp

@@ -21,7 +21,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "Sandbox.h"
@@ -112,15 +111,7 @@ bool validRequest(const protocol::Request& request) {
 std::optional<int> answer(const protocol::Request& request, std::vector<std::uint8_t>& document,
                           const protocol::Needs& setUp) {
     protocol::Reply header;
-    RsvgHandle* svg = nullptr;
-    // What librsvg held for the document is let go, and the memory its drawing freed given back,
-    // before the answer: the kit weighs the renderer's memory once it has the answer.
-    const auto letGo = [&] {
-        if (svg) g_object_unref(std::exchange(svg, nullptr));
-        VectorRenderer::releaseFreedMemory();
-    };
     const auto refuse = [&](protocol::Outcome outcome) -> std::optional<int> {
-        letGo();
         header.outcome = outcome;
         if (!reply(header)) return protocol::kExitTransfer;
         return std::nullopt;
@@ -134,9 +125,13 @@ std::optional<int> answer(const protocol::Request& request, std::vector<std::uin
     std::optional<std::vector<std::uint8_t>> kept = withoutOutsideReferences(document);
     clearAndFree(document);
     if (!kept) return refuse(protocol::Outcome::notADocument);
-    svg = parseSVG(*kept);
+    RsvgHandle* const svg = parseSVG(*kept);
     clearAndFree(*kept);
     if (!svg) return refuse(protocol::Outcome::notADocument);
+    struct Release {
+        RsvgHandle* svg;
+        ~Release() { g_object_unref(svg); }
+    } const release{svg};
     const auto size = svgDocumentSize(svg);
     if (!size) return refuse(protocol::Outcome::notADocument);
     header.documentWidth = size->first;
@@ -158,9 +153,7 @@ std::optional<int> answer(const protocol::Request& request, std::vector<std::uin
     try {
         pixels.assign(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height), 0);
     } catch (const std::bad_alloc&) { return refuse(protocol::Outcome::tooLarge); }
-    const bool drawn = drawSVG(svg, width, height, part, pixels.data());
-    letGo();
-    if (!drawn) {
+    if (!drawSVG(svg, width, height, part, pixels.data())) {
         clearAndFree(pixels);
         return refuse(protocol::Outcome::failed);
     }
@@ -188,7 +181,6 @@ int main(int argc, char** argv) {
     const protocol::Ready ready;
     if (!writeWhole(STDOUT_FILENO, &ready, sizeof ready)) return protocol::kExitTransfer;
     for (;;) {
-        VectorRenderer::releaseFreedMemory();
         protocol::Request request;
         switch (readWhole(STDIN_FILENO, &request, sizeof request)) {
             case Read::whole:

@@ -212,10 +212,10 @@ std::optional<long long> pageFaultsOf(int pid) {
     return minor + major;
 }
 
-// A document makes its renderer do the same work whatever the renderer drew before: its memory is
-// neither mapped afresh, page by page, because of what came before, nor found ready because of it.
-// (Counted in page faults, which the machine's speed and load do not change.)
-TEST_F(VectorRenderer, ADocumentCostsItsRendererTheSameWhateverCameBefore) {
+// A document makes its renderer do no more work than a new renderer would, whatever it drew before:
+// its memory is not mapped afresh, page by page, because of what came before. (Counted in page
+// faults, which the machine's speed and load do not change.)
+TEST_F(VectorRenderer, ADocumentCostsItsRendererNoMoreWhateverCameBefore) {
     const auto document = rendererInput(blurred());
     const auto faultsAfter = [&](const std::vector<std::string>& before) -> long long {
         endIdleVectorRenderers();
@@ -243,14 +243,13 @@ TEST_F(VectorRenderer, ADocumentCostsItsRendererTheSameWhateverCameBefore) {
         {"after a large square", {squareOf("#00ff00", 1500, 1500)}},
         {"after itself", {blurred()}},
         {"after another like it", {blurred("#ff0000")}},
+        {"after 2000 shapes", {manyShapes(2000)}},
         {"after 3000 shapes", {manyShapes(3000)}},
-        {"after 10000 shapes", {manyShapes(10000)}},
+        {"after 3000 shapes and a square", {manyShapes(3000), squareOf("#0000ff", 1000, 1300)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const long long after = faultsAfter(c.before);
-        EXPECT_LE(after, alone * 4 / 3) << "alone: " << alone;
-        EXPECT_GE(after, alone * 2 / 3) << "alone: " << alone;
+        EXPECT_LE(faultsAfter(c.before), alone * 5 / 4) << "alone: " << alone;
     }
 }
 
