@@ -9,9 +9,12 @@
 // after another, the renderer kept from one document to the next and the PNG written, against the
 // same rsvg-convert processes. Then the ten documents nearest 5 KB (icons) rendered one after
 // another from this program (the renderer started for the first, and kept from an earlier round)
-// against librsvg drawing them in this process; and the cost of starting the renderer: a 1 x 1
-// document rendered from this program, a new renderer process each time, against rsvg-convert's
-// whole process on the same document. A running renderer's CPU time is read from its CPU clock.
+// against librsvg drawing them in this process; a blurred drawing (filters that allocate and free
+// bitmaps of the page's size again and again) drawn right after a large traced one (thousands of
+// shapes) by the same renderer, against the same drawing first in a new renderer; and the cost of
+// starting the renderer: a 1 x 1 document rendered from this program, a new renderer process each
+// time, against rsvg-convert's whole process on the same document. A running renderer's CPU time is
+// read from its CPU clock.
 #include <cairo.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -298,6 +301,71 @@ void iconsOneAfterAnother(const std::vector<std::vector<std::uint8_t>>& icons, i
                             median(inProcessWall), "ms");
 }
 
+// A page of 788 x 829 pixels: a figure in a gradient and six shapes blurred each by a filter of its
+// own, as a logo with soft shadows is drawn.
+std::string blurredDrawing() {
+    const struct {
+        int x, y, width, height;
+        const char* deviation;
+    } shapes[] = {{150, 550, 300, 100, "6.3"}, {360, 290, 80, 20, "0.65"}, {145, 564, 290, 92, "7.5"},
+                  {89, 402, 22, 56, "3.1"},    {109, 392, 22, 56, "4.7"},  {254, 306, 72, 18, "1.7"}};
+    std::string filters, drawn;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const auto& shape = shapes[i];
+        filters +=
+            "<filter id='f" + std::to_string(i) + "'><feGaussianBlur stdDeviation='" + shape.deviation + "'/></filter>";
+        const double rx = shape.width / 2.0, ry = shape.height / 2.0;
+        drawn += "<ellipse cx='" + std::to_string(shape.x + rx) + "' cy='" + std::to_string(shape.y + ry) + "' rx='" +
+                 std::to_string(rx) + "' ry='" + std::to_string(ry) + "' fill='url(#g)' filter='url(#f" +
+                 std::to_string(i) + ")' opacity='.7'/>";
+    }
+    return "<svg viewBox='0 0 788 829' xmlns='http://www.w3.org/2000/svg'>" + filters +
+           "<linearGradient id='g'><stop stop-color='#817e7e' offset='0'/><stop stop-color='#241b1b' "
+           "offset='1'/></linearGradient><path d='M217 214l2 157s-68 76-114 140-123 152-110 207 147 111 270 110 "
+           "316-30 318-101-88-186-121-230-101-124-101-124l-4-159z' fill='url(#g)' opacity='.8'/>" +
+           drawn + "</svg>";
+}
+
+// A page of 1000 x 1300 pixels traced from a picture: 3000 small shapes, each of a class of a style
+// sheet.
+std::string tracedDrawing() {
+    std::string style = "<style>", shapes;
+    for (int i = 0; i < 100; ++i) style += ".c" + std::to_string(i) + "{fill:#" + std::to_string(100000 + 37 * i) + "}";
+    for (int i = 0; i < 3000; ++i) {
+        shapes += "<path class='c" + std::to_string(i % 100) + "' d='M" + std::to_string(i * 37 % 1000) + " " +
+                  std::to_string(i * 91 % 1300) + "c10 5 20-5 30 0s-10 20-30 0z'/>";
+    }
+    return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 1000 1300'>" + style + "</style>" + shapes + "</svg>";
+}
+
+// The blurred drawing drawn right after the traced one by the same renderer, against the same drawing
+// in a new renderer (which first drew a 1 x 1 document, so that its start is not counted): the CPU
+// time of this program and the renderer, medians over `count` rounds. A document's CPU time is its
+// own work, whatever the renderer drew before.
+void afterALargeDrawing(const std::vector<std::uint8_t>& tiny, int count) {
+    const std::string blurredText = blurredDrawing(), tracedText = tracedDrawing();
+    const std::vector<std::uint8_t> blurred(blurredText.begin(), blurredText.end());
+    const std::vector<std::uint8_t> traced(tracedText.begin(), tracedText.end());
+    std::vector<double> afterCPU, aloneCPU;
+    for (int round = 0; round <= count; ++round) {
+        UIKit::ImageDecoding::endIdleVectorRenderers();
+        bool drawn = UIKit::ImageDecoding::renderVector(tiny).has_value();
+        const Cost alone = measured([&] { drawn = UIKit::ImageDecoding::renderVector(blurred) && drawn; });
+        drawn = UIKit::ImageDecoding::renderVector(traced) && drawn;
+        const Cost after = measured([&] { drawn = UIKit::ImageDecoding::renderVector(blurred) && drawn; });
+        if (!drawn) {
+            std::fprintf(stderr, "a blurred drawing after a large one: not drawn\n");
+            return;
+        }
+        if (round == 0) continue;
+        afterCPU.push_back(after.cpuMilliseconds);
+        aloneCPU.push_back(alone.cpuMilliseconds);
+    }
+    VurizBench::printFigure(
+        "a blurred drawing (788 x 829) right after a traced one (3000 shapes), the renderer kept, CPU",
+        median(afterCPU), "the same first in a new renderer", median(aloneCPU), "ms");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +400,7 @@ int main(int argc, char** argv) {
         ok = false;
     }
     const std::string tiny = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>";
+    afterALargeDrawing(std::vector<std::uint8_t>(tiny.begin(), tiny.end()), 5 * rounds);
     std::vector<double> theirWall, theirCPU;
     const fs::path tinyFile = out / "tiny.svg";
     if (FILE* file = std::fopen(tinyFile.c_str(), "w")) {
