@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "Dispatch/Cancellation.h"
+#include "Foundation/HelperProgram.h"
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/renderer/RendererPool.h"
@@ -39,30 +40,6 @@ ProgramState& programState() {
     return *state;
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat info{};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// Where the program is looked for: beside the running one, then in the app's Helpers folder (the
-// running program's folder when it is the app's, two folders above it when it is an app
-// extension's).
-std::vector<std::string> installedCandidates() {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length <= 0 || static_cast<std::size_t>(length) == sizeof buffer) return {};
-    const std::string executable(buffer, static_cast<std::size_t>(length));
-    const std::string folder = executable.substr(0, executable.rfind('/'));
-    const std::string name(protocol::kProgramName);
-    std::vector<std::string> candidates{folder + "/" + name};
-    const auto parentOf = [](const std::string& path) { return path.substr(0, path.rfind('/')); };
-    if (folder.ends_with(".app")) candidates.push_back(folder + "/Helpers/" + name);
-    if (folder.ends_with(".appex") && parentOf(folder).ends_with("/PlugIns")) {
-        candidates.push_back(parentOf(parentOf(folder)) + "/Helpers/" + name);
-    }
-    return candidates;
-}
-
 // The program to start, or where it was looked for.
 struct Lookup {
     std::string found;
@@ -70,7 +47,7 @@ struct Lookup {
 };
 
 Lookup lookUp() {
-    static const std::vector<std::string> installed = installedCandidates();
+    static const std::vector<std::string> installed = Foundation::helperProgramCandidates(protocol::kProgramName);
     std::optional<std::string> overridden;
     {
         const std::lock_guard lock(programState().mutex);
@@ -78,11 +55,11 @@ Lookup lookUp() {
     }
     if (overridden) {
         if (overridden->empty()) return {.lookedAt = installed};
-        if (!isExecutableFile(*overridden)) return {.lookedAt = {*overridden}};
+        if (!Foundation::isExecutableFile(*overridden)) return {.lookedAt = {*overridden}};
         return {.found = *overridden, .lookedAt = {*overridden}};
     }
     for (const auto& candidate : installed) {
-        if (isExecutableFile(candidate)) return {.found = candidate, .lookedAt = installed};
+        if (Foundation::isExecutableFile(candidate)) return {.found = candidate, .lookedAt = installed};
     }
     return {.lookedAt = installed};
 }
