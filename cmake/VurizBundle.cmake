@@ -5,7 +5,8 @@
 #                                 programs share (<Module>_<Module>.bundle) lie directly inside it
 #   ${VURIZ_APP_FRAMEWORKS_DIR}   Vuriz.app/Frameworks: the shared libraries (libVurizLocalization.so.1)
 #   ${VURIZ_APP_PLUGINS_DIR}      Vuriz.app/PlugIns: one <Name>.appex folder per app extension
-#   ${VURIZ_APP_HELPERS_DIR}      Vuriz.app/Helpers: programs the others start (the vector renderer)
+#   ${VURIZ_APP_HELPERS_DIR}      Vuriz.app/Helpers: programs the others start (the vector renderer,
+#                                 the account look-up)
 #
 # An app extension finds the shared resource bundles two folders above its .appex folder (the host
 # application), so a bundle needs no copy inside each .appex; one that must live in the extension's
@@ -48,15 +49,21 @@ function(vuriz_install_app_program target)
   endforeach()
 endfunction()
 
-# vuriz_vector_renderer_beside(<target>): a program that does not run from the app's folders (a test
-# program, a benchmark, a fuzz target) finds the vector renderer program through a link beside it
-# (the kit looks beside the running program, then in the app's Helpers folder).
-function(vuriz_vector_renderer_beside target)
-  add_dependencies(${target} VurizVectorRenderer)
+# vuriz_helpers_beside(<target>): a program that does not run from the app's folders (a test
+# program, a benchmark, a fuzz target) finds the programs of the app's Helpers folder (the vector
+# renderer, the account look-up) through links beside it (the programs look beside the running
+# program, then in the app's Helpers folder: Foundation/HelperProgram.h). vuriz_helper_beside(<target>
+# <helper>) places one of them.
+function(vuriz_helper_beside target helper)
+  add_dependencies(${target} ${helper})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" -E create_symlink "$<TARGET_FILE:VurizVectorRenderer>"
-            "$<TARGET_FILE_DIR:${target}>/VurizVectorRenderer"
+    COMMAND "${CMAKE_COMMAND}" -E create_symlink "$<TARGET_FILE:${helper}>" "$<TARGET_FILE_DIR:${target}>/${helper}"
     VERBATIM)
+endfunction()
+
+function(vuriz_helpers_beside target)
+  vuriz_helper_beside(${target} VurizVectorRenderer)
+  vuriz_helper_beside(${target} VurizAccountLookup)
 endfunction()
 
 # vuriz_bundle_resources(<target> <bundle name> <source folder>

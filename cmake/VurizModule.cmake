@@ -283,8 +283,9 @@ function(vuriz_module name)
       vuriz_compile_options(${test_name})
       vuriz_unity_build(${test_name})
       _vuriz_reuse_precompiled_headers(${test_name} VurizPrecompiledTests)
-      # Any test program may draw a document from outside through the kit (a link costs nothing).
-      vuriz_vector_renderer_beside(${test_name})
+      # Any test program may draw a document from outside through the kit, or look up the accounts
+      # of a folder a group can write (a link costs nothing).
+      vuriz_helpers_beside(${test_name})
       vuriz_add_test_shards(${test_name})
     endif()
   endif()

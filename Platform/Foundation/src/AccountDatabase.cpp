@@ -1,105 +1,170 @@
 #include "Foundation/AccountDatabase.h"
 
-#include <cerrno>
-#include <mutex>
+#include "Foundation/HelperProgram.h"
+#include "accounts/AccountLookupProtocol.h"
 
-#include <grp.h>
-#include <pwd.h>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace Foundation {
 namespace {
 
-// The most bytes one entry's text may take (a group listing every account of a large site still
-// fits many times over); an entry that needs more counts as unreadable.
-constexpr std::size_t kLargestEntry = 8 * 1024 * 1024;
+namespace protocol = detail::accountLookup;
 
-// Calls `lookup(buffer, size)` (a C library `*_r` look-up that returns 0 or an error number) with a
-// buffer grown while it answers ERANGE; returns the last answer.
-template <typename Lookup>
-int withGrowingBuffer(std::vector<char>& buffer, Lookup lookup) {
-    if (buffer.empty()) buffer.resize(4096);
-    for (;;) {
-        const int error = lookup(buffer.data(), buffer.size());
-        if (error != ERANGE || buffer.size() >= kLargestEntry) return error;
-        buffer.resize(buffer.size() * 2);
+// Runs `program` with `arguments` (after the process id of this program, which the look-up program
+// checks) and returns what it wrote to its standard output, or none when it could not be started,
+// wrote more than `limit` bytes or did not exit 0. Waits as long as the program runs: it ends with the
+// thread that started it (see helper/AccountLookup.c), so no process of it is left behind.
+std::optional<std::string> answerOf(const std::string& program, std::vector<std::string> arguments, std::size_t limit) {
+    arguments.insert(arguments.begin(), {program, std::to_string(::getpid())});
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int output[2];  // the program's standard output: read end, write end
+    if (::pipe2(output, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawnattr_init(&attributes);
+    // Nothing of this program's but its standard error; signals as a fresh program has them.
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    sigset_t signals;
+    sigemptyset(&signals);
+    ::posix_spawnattr_setsigmask(&attributes, &signals);
+    sigaddset(&signals, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes, &signals);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
+    ::close(output[1]);
+    if (spawned != 0) {
+        ::close(output[0]);
+        return std::nullopt;
     }
+
+    std::string answer;
+    bool whole = true;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(output[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) break;
+        if (got < 0 || answer.size() + static_cast<std::size_t>(got) > limit) {
+            whole = false;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return answer;
 }
 
 class SystemAccountDatabase final : public AccountDatabase {
 public:
+    // Asks through `program`, or through the one the programs find when none is given.
+    explicit SystemAccountDatabase(std::optional<std::string> program) : program_(std::move(program)) {}
+
     std::optional<Group> group(gid_t gid) const override {
-        std::vector<char> buffer;
-        struct group entry{};
-        struct group* found = nullptr;
-        const int error = withGrowingBuffer(
-            buffer, [&](char* text, std::size_t size) { return ::getgrgid_r(gid, &entry, text, size, &found); });
-        if (error != 0 || found == nullptr) return std::nullopt;
-        Group result{entry.gr_name ? entry.gr_name : "", {}};
-        for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
-            result.memberNames.emplace_back(*member);
-        }
-        return result;
+        const auto answer = ask({"group", std::to_string(gid)}, protocol::largestEntryAnswer);
+        const auto fields = answer ? protocol::fieldsOf(*answer) : std::nullopt;
+        if (!fields || fields->size() < 2 || (*fields)[0] != protocol::found) return std::nullopt;
+        Group group{std::string((*fields)[1]), {}};
+        for (std::size_t i = 2; i < fields->size(); ++i) group.memberNames.emplace_back((*fields)[i]);
+        return group;
     }
 
     std::optional<Account> account(uid_t uid) const override {
-        std::vector<char> buffer;
-        struct passwd entry{};
-        struct passwd* found = nullptr;
-        const int error = withGrowingBuffer(
-            buffer, [&](char* text, std::size_t size) { return ::getpwuid_r(uid, &entry, text, size, &found); });
-        if (error != 0 || found == nullptr) return std::nullopt;
-        return accountOf(entry);
+        return accountOf(ask({"account", std::to_string(uid)}, protocol::largestEntryAnswer));
     }
 
     std::optional<Account> accountNamed(std::string_view name) const override {
-        const std::string text(name);
-        std::vector<char> buffer;
-        struct passwd entry{};
-        struct passwd* found = nullptr;
-        const int error = withGrowingBuffer(buffer, [&](char* bytes, std::size_t size) {
-            return ::getpwnam_r(text.c_str(), &entry, bytes, size, &found);
-        });
-        if (error != 0 || found == nullptr) return std::nullopt;
-        return accountOf(entry);
+        // A name the program could not be given whole names no account.
+        if (name.find('\0') != std::string_view::npos) return std::nullopt;
+        return accountOf(ask({"account-named", std::string(name)}, protocol::largestEntryAnswer));
     }
 
     std::optional<std::vector<ListedAccount>> listAccounts() const override {
-        // The walk's position is the C library's, one per process: one walk at a time. Never
-        // destroyed: a walk that a directory service keeps waiting may still hold it at exit.
-        static std::mutex* const walking = new std::mutex;
-        const std::lock_guard lock(*walking);
-        ::setpwent();
-        std::vector<ListedAccount> accounts;
-        std::vector<char> buffer;
-        bool complete = false;
-        for (;;) {
-            struct passwd entry{};
-            struct passwd* found = nullptr;
-            const int error = withGrowingBuffer(
-                buffer, [&](char* text, std::size_t size) { return ::getpwent_r(&entry, text, size, &found); });
-            if (error == ENOENT || (error == 0 && found == nullptr)) {
-                complete = true;  // the end of the accounts
-                break;
-            }
-            if (error != 0) break;
-            accounts.push_back({entry.pw_uid, entry.pw_gid});
+        const auto answer = ask({"accounts"}, protocol::largestWalkAnswer);
+        const auto fields = answer ? protocol::fieldsOf(*answer) : std::nullopt;
+        if (!fields || fields->empty() || (*fields)[0] != protocol::listed || fields->size() % 2 != 1) {
+            return std::nullopt;
         }
-        ::endpwent();
-        if (!complete) return std::nullopt;
+        std::vector<ListedAccount> accounts;
+        accounts.reserve(fields->size() / 2);
+        for (std::size_t i = 1; i < fields->size(); i += 2) {
+            const auto uid = protocol::idOf<uid_t>((*fields)[i]);
+            const auto gid = protocol::idOf<gid_t>((*fields)[i + 1]);
+            if (!uid || !gid) return std::nullopt;
+            accounts.push_back({*uid, *gid});
+        }
         return accounts;
     }
 
 private:
-    static Account accountOf(const struct passwd& entry) {
-        return {entry.pw_name ? entry.pw_name : "", entry.pw_uid, entry.pw_gid};
+    // Returns the look-up program's answer to `question`, or none when there is none.
+    std::optional<std::string> ask(std::vector<std::string> question, std::size_t limit) const {
+        const std::optional<std::string> program = program_ ? program_ : foundProgram();
+        if (!program) return std::nullopt;
+        return answerOf(*program, std::move(question), limit);
     }
+
+    // The account in `answer`: "found", name, user id, primary group, home.
+    static std::optional<Account> accountOf(const std::optional<std::string>& answer) {
+        const auto fields = answer ? protocol::fieldsOf(*answer) : std::nullopt;
+        if (!fields || fields->size() != 5 || (*fields)[0] != protocol::found) return std::nullopt;
+        const auto uid = protocol::idOf<uid_t>((*fields)[2]);
+        const auto gid = protocol::idOf<gid_t>((*fields)[3]);
+        if (!uid || !gid) return std::nullopt;
+        return Account{std::string((*fields)[1]), *uid, *gid, std::string((*fields)[4])};
+    }
+
+    // The look-up program beside this one or in the app's Helpers folder; none, said once on
+    // standard error, when there is none. Never destroyed: a look-up may still be asked for while
+    // the program ends.
+    static std::optional<std::string> foundProgram() {
+        static const auto* const found = new std::optional<std::string>(findHelperProgram(protocol::programName));
+        static std::atomic<bool> told{false};
+        if (!*found && !told.exchange(true)) {
+            std::fprintf(stderr,
+                         "Foundation: the account look-up program (%s) is neither beside this program nor in the "
+                         "app's Helpers folder: no account or group can be looked up, and no folder a group can "
+                         "write is taken for the user's own\n",
+                         std::string(protocol::programName).c_str());
+        }
+        return *found;
+    }
+
+    std::optional<std::string> program_;
 };
 
 }  // namespace
 
 std::shared_ptr<const AccountDatabase> AccountDatabase::system() {
-    static const auto database = std::make_shared<const SystemAccountDatabase>();
+    static const auto database = std::make_shared<const SystemAccountDatabase>(std::nullopt);
     return database;
+}
+
+std::shared_ptr<const AccountDatabase> AccountDatabase::systemAskedThrough(std::string program) {
+    return std::make_shared<const SystemAccountDatabase>(std::move(program));
 }
 
 }  // namespace Foundation

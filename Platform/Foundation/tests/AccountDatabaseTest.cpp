@@ -1,0 +1,114 @@
+#include "Foundation/AccountDatabase.h"
+
+#include "TestSupport/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Foundation {
+namespace {
+
+std::optional<AccountDatabase::Account> accountOf(const passwd* entry) {
+    if (!entry) return std::nullopt;
+    return AccountDatabase::Account{entry->pw_name, entry->pw_uid, entry->pw_gid, entry->pw_dir};
+}
+
+std::optional<AccountDatabase::Group> cLibraryGroup(gid_t gid) {
+    std::vector<char> buffer(1 << 16);
+    struct group entry{};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return std::nullopt;
+    AccountDatabase::Group group{entry.gr_name, {}};
+    for (char** member = entry.gr_mem; *member; ++member) group.memberNames.emplace_back(*member);
+    return group;
+}
+
+void expectSameAccount(const std::optional<AccountDatabase::Account>& have,
+                       const std::optional<AccountDatabase::Account>& want) {
+    ASSERT_EQ(have.has_value(), want.has_value());
+    if (!want) return;
+    EXPECT_EQ(have->name, want->name);
+    EXPECT_EQ(have->uid, want->uid);
+    EXPECT_EQ(have->primaryGroup, want->primaryGroup);
+    EXPECT_EQ(have->home, want->home);
+}
+
+// The system's databases, asked in a process of their own, answer as the C library does here.
+TEST(AccountDatabase, TheSystemsDatabasesAnswerAsTheCLibrary) {
+    const auto system = AccountDatabase::system();
+    for (const uid_t uid : {::getuid(), static_cast<uid_t>(2'000'000'109)}) {
+        SCOPED_TRACE(uid);
+        expectSameAccount(system->account(uid), accountOf(::getpwuid(uid)));
+    }
+    const auto user = accountOf(::getpwuid(::getuid()));
+    for (const std::string& name : {user ? user->name : "root", std::string("no such account here")}) {
+        SCOPED_TRACE(name);
+        expectSameAccount(system->accountNamed(name), accountOf(::getpwnam(name.c_str())));
+    }
+
+    for (const gid_t gid : {::getgid(), static_cast<gid_t>(2'000'000'109)}) {
+        SCOPED_TRACE(gid);
+        const auto want = cLibraryGroup(gid);
+        const auto have = system->group(gid);
+        ASSERT_EQ(have.has_value(), want.has_value());
+        if (!want) continue;
+        EXPECT_EQ(have->name, want->name);
+        EXPECT_EQ(have->memberNames, want->memberNames);
+    }
+
+    const auto listed = system->listAccounts();
+    ASSERT_TRUE(listed);
+    std::vector<uid_t> cLibraryListed;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent()) cLibraryListed.push_back(entry->pw_uid);
+    ::endpwent();
+    std::vector<uid_t> uids;
+    for (const auto& account : *listed) uids.push_back(account.uid);
+    EXPECT_EQ(uids, cLibraryListed);
+}
+
+// An answer of the look-up program that is not whole, not well formed, or larger than any entry, is
+// a look-up that cannot be answered; as is a program that cannot be started or does not end well.
+TEST(AccountDatabase, AnAnswerThatCannotBeTakenIsNone) {
+    const TestSupport::TemporaryFolder folder;
+    struct Case {
+        const char* what;
+        const char* script;  // none: no program there
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"a whole answer", "printf '5:found,7:learner,5:alias,'", "learner"},
+        {"no program", nullptr, std::nullopt},
+        {"a program that fails after its answer", "printf '5:found,7:learner,'; exit 1", std::nullopt},
+        {"a program ended by a signal", "printf '5:found,7:learner,'; kill -9 $$", std::nullopt},
+        {"a field longer than the answer", "printf '5:found,70:learner,'", std::nullopt},
+        {"a field without its end", "printf '5:found,7:learner'", std::nullopt},
+        {"a length that is no number", "printf '5:found,x:learner,'", std::nullopt},
+        {"an answer larger than any entry", "printf '5:found,'; head -c 20000000 /dev/zero", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = folder.pathString() + "/lookup-" + std::to_string(&c - cases);
+        if (c.script) {
+            std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+            ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+        }
+        const auto group = AccountDatabase::systemAskedThrough(program)->group(::getgid());
+        ASSERT_EQ(group.has_value(), c.name.has_value());
+        if (!c.name) continue;
+        EXPECT_EQ(group->name, *c.name);
+        EXPECT_EQ(group->memberNames, std::vector<std::string>{"alias"});
+    }
+}
+
+}  // namespace
+}  // namespace Foundation
