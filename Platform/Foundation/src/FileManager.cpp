@@ -22,7 +22,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,12 +33,13 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 bool isAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 // The user's home: HOME when it is an absolute path, else the home the user database gives the
-// user; none without either (a container's user often has no entry). A relative path would be
-// taken from wherever the program was started.
-std::optional<std::string> homeFolder() {
+// user; none without either (a container's user often has no entry, and a user database that does
+// not answer by `deadline` gives none). A relative path would be taken from wherever the program was
+// started.
+std::optional<std::string> homeFolder(Dispatch::Instant deadline) {
     if (auto home = ProcessInfo::processInfo().environmentValue("HOME"); home && isAbsolute(*home)) return *home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && isAbsolute(entry->pw_dir)) {
-        return std::string(entry->pw_dir);
+    if (auto entry = detail::account(::getuid(), deadline); entry && isAbsolute(entry->home)) {
+        return std::move(entry->home);
     }
     return std::nullopt;
 }
@@ -50,9 +50,10 @@ struct RootChoice {
     std::optional<std::string> home;  // the user's home folder, when there is one
 };
 
-RootChoice chooseSystemRoot() {
+// Chooses the system root; a look-up of the user's home is waited for until `deadline`.
+RootChoice chooseSystemRoot(Dispatch::Instant deadline) {
     std::string root;
-    std::optional<std::string> home = homeFolder();
+    std::optional<std::string> home = homeFolder(deadline);
     if (auto value = ProcessInfo::processInfo().environmentValue(FileManager::systemRootVariable);
         value && !value->empty()) {
         if (!isAbsolute(*value)) {
@@ -88,11 +89,11 @@ struct DataOwners {
     bool has(uid_t uid) const { return uid == user || uid == rootsOwner; }
 };
 
-DataOwners dataOwners() {
+DataOwners dataOwners(Dispatch::Instant deadline) {
     DataOwners owners;
     if (owners.user != 0) return owners;
     struct stat info{};
-    if (const RootChoice choice = chooseSystemRoot();
+    if (const RootChoice choice = chooseSystemRoot(deadline);
         choice.root && ::stat(choice.root->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         owners.rootsOwner = info.st_uid;
     }
@@ -100,8 +101,8 @@ DataOwners dataOwners() {
 }
 
 // Returns why the folder described by `info` is not the user's own ("(owner 4343, mode 0755)",
-// "(mode 0777, writable by everyone)"), or none when it is. Waits for a walk of the accounts, where
-// its group needs one, until `deadline`.
+// "(mode 0777, writable by everyone)"), or none when it is. Waits for the account databases, where
+// its group needs them, until `deadline`.
 std::optional<std::string> whyNotOwn(const struct stat& info, const DataOwners& owners, Dispatch::Instant deadline) {
     const bool foreign = !owners.has(info.st_uid);
     std::optional<std::string> writers;
@@ -191,7 +192,7 @@ FileManager& FileManager::defaultManager() {
 }
 
 std::string FileManager::systemRoot() const {
-    RootChoice choice = chooseSystemRoot();
+    RootChoice choice = chooseSystemRoot(Dispatch::Instant::max());
     if (!choice.root) fatalError(choice.problem);
     return std::move(*choice.root);
 }
@@ -334,7 +335,7 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
         walk.error = std::make_error_code(std::errc::no_such_file_or_directory);
         return walk;
     }
-    const RootChoice choice = chooseSystemRoot();
+    const RootChoice choice = chooseSystemRoot(deadline);
     std::filesystem::path judgedFrom = target;
     bool insideRoot = false;
     if (choice.root) {
@@ -355,7 +356,7 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
     }
     // Root on another user's data: whose it is, the owner of the root reached below (not of whatever
     // a path to it names at another moment).
-    DataOwners owners = insideRoot ? DataOwners{} : dataOwners();
+    DataOwners owners = insideRoot ? DataOwners{} : dataOwners(deadline);
     // Whom what is made is given to (none: the running user), once known: at the root (or the
     // folder outside it), or at the first folder made on the way there.
     std::optional<ItemOwner> newItemsOwner;
@@ -471,7 +472,7 @@ Walk walkToDataFolder(const std::string& path, Missing missing, Dispatch::Instan
 }  // namespace
 
 std::optional<std::string> FileManager::systemRootProblem(Dispatch::Instant deadline) const {
-    const RootChoice choice = chooseSystemRoot();
+    const RootChoice choice = chooseSystemRoot(deadline);
     if (!choice.root) return choice.problem;
     // The root and the folders of its layout that every program reads from; the others are judged
     // where they are used.
@@ -500,13 +501,13 @@ std::optional<std::string> FileManager::systemRootProblem(Dispatch::Instant dead
 bool FileManager::isUsersOwnFolder(int fd) {
     struct stat info{};
     return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
-           !whyNotOwn(info, dataOwners(), Dispatch::Instant::max());
+           !whyNotOwn(info, dataOwners(Dispatch::Instant::max()), Dispatch::Instant::max());
 }
 
 bool FileManager::isUsersOwnFolder(const std::string& path) {
     struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           !whyNotOwn(info, dataOwners(), Dispatch::Instant::max());
+           !whyNotOwn(info, dataOwners(Dispatch::Instant::max()), Dispatch::Instant::max());
 }
 
 std::error_code FileManager::notUsersOwnFolderError() {

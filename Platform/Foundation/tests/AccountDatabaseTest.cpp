@@ -1,17 +1,27 @@
 #include "Foundation/AccountDatabase.h"
 
+#include "Foundation/FileManager.h"
+#include "Foundation/ProcessInfo.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Foundation {
@@ -108,6 +118,66 @@ TEST(AccountDatabase, AnAnswerThatCannotBeTakenIsNone) {
         EXPECT_EQ(group->name, *c.name);
         EXPECT_EQ(group->memberNames, std::vector<std::string>{"alias"});
     }
+}
+
+// The child's side of the test below: run only when that test starts this program with the variables
+// set. Judges a root whose group's look-up never answers, with a deadline already past, waits until
+// the look-up program is inside that look-up, tells the parent its process id, and ends.
+TEST(AccountDatabase, DISABLED_ProgramEndingWithALookUpRunning) {
+    const char* fifo = std::getenv("VURIZ_TEST_SILENT_FIFO");
+    const char* told = std::getenv("VURIZ_TEST_SILENT_TOLD");
+    if (!fifo || !told) GTEST_SKIP() << "run by AccountDatabase.ALookUpStillRunningDoesNotKeepTheProgramFromEnding";
+    // Only the look-up program takes the silent name service.
+    ASSERT_EQ(::setenv("LD_PRELOAD", VURIZ_SILENT_NAME_SERVICE, 1), 0);
+    const int reader = ::open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const auto problem =
+        FileManager::defaultManager().systemRootProblem(Dispatch::MonotonicClock::now());  // a deadline already past
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("which cannot be looked up"), std::string::npos) << *problem;
+    pollfd ready{reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 60'000), 1) << "the look-up program did not reach the silent look-up";
+    char text[32] = {};
+    ASSERT_GT(::read(reader, text, sizeof text - 1), 0);
+    std::ofstream(told) << text;
+}
+
+// A look-up still waiting for a name service when the program ends does not keep it from ending, nor
+// make it end otherwise than it would have; and the look-up's own process ends with it.
+TEST(AccountDatabase, ALookUpStillRunningDoesNotKeepTheProgramFromEnding) {
+    const TestSupport::TemporaryFolder root;
+    const TestSupport::TemporaryFolder scratch;
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    const std::string fifo = scratch.pathString() + "/look-up";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string told = scratch.pathString() + "/told";
+    auto environment = TestSupport::currentEnvironmentWithout({"GTEST_", "LD_PRELOAD=", "VURIZ_SYSTEM_ROOT="});
+    environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
+    environment.push_back("VURIZ_TEST_SILENT_GID=" + std::to_string(::getegid()));
+    environment.push_back("VURIZ_TEST_SILENT_FIFO=" + fifo);
+    environment.push_back("VURIZ_TEST_SILENT_TOLD=" + told);
+    const auto run = TestSupport::runChildProcess(
+        {"/proc/self/exe", "--gtest_filter=AccountDatabase.DISABLED_ProgramEndingWithALookUpRunning",
+         "--gtest_also_run_disabled_tests"},
+        environment, {.output = scratch.pathString() + "/out", .error = scratch.pathString() + "/err"});
+    std::ifstream log(scratch.pathString() + "/out");
+    const std::string output((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(run.exitStatus, 0) << run.startError << output;
+
+    pid_t lookUp = 0;
+    ASSERT_TRUE(std::ifstream(told) >> lookUp) << output;
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, lookUp, 0));
+    if (process < 0 && errno == ENOSYS) GTEST_SKIP() << "this kernel cannot wait for a process of another's";
+    if (process < 0) {
+        ASSERT_EQ(errno, ESRCH);  // already ended, and waited for
+        return;
+    }
+    pollfd ended{process, POLLIN, 0};
+    if (::poll(&ended, 1, 60'000) != 1) {
+        ADD_FAILURE() << "the look-up program did not end with the program";
+        ::kill(lookUp, SIGKILL);
+    }
+    ::close(process);
 }
 
 }  // namespace

@@ -324,82 +324,171 @@ TEST(FileManager, AGroupIsJudgedOncePerProcess) {
     FileManager::setAccountDatabaseForTesting(nullptr);
 }
 
-// A walk of every account that does not end (a directory service that does not answer) is waited
-// for until the caller's deadline and no longer, and the folder is refused with a message that says
-// so; the walk goes on, and a later judgement takes its answer once it ends.
-TEST(FileManager, AWalkThatDoesNotEndIsRefusedAtTheDeadline) {
-    TestSupport::AccountTable accounts;
-    accounts.addAccount("learner", ::geteuid(), ::getegid());
-    accounts.addGroup(::getegid(), "learners");  // not named as the user: only a walk tells
-    accounts.holdWalks();
-    const TestSupport::TemporaryFolder root;
-    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
-    const auto& files = FileManager::defaultManager();
+// A name service that does not answer: each case's accounts, with one kind of look-up held, and what
+// a root of the user's that its group can write is refused for while it is.
+struct SilentNameServiceCase {
+    const char* what;
+    std::function<void(TestSupport::AccountTable& accounts)> arrange;  // holds what does not answer
+    std::string refusal;                                               // after "(mode 0775, "
+    int lookUps;  // of one entry, the held one included, once all have answered
+};
 
-    // A deadline already past: refused at once, without waiting for the walk.
-    const auto problem = files.systemRootProblem(Dispatch::MonotonicClock::now());
-    ASSERT_TRUE(problem);
-    EXPECT_TRUE(problem->starts_with("the folder " + root.pathString() +
-                                     " is not the user's own (mode 0775, writable by group \"learners\", whose "
-                                     "members could not be told in time (a walk of every account did not end))"))
-        << *problem;
-
-    // Waited for as long as it takes (not the two seconds of a caller without a deadline, which a
-    // loaded machine may need for the walk's thread to end).
-    accounts.letWalksEnd();
-    EXPECT_EQ(files.systemRootProblem(Dispatch::MonotonicClock::now() + std::chrono::hours(1)), std::nullopt);
-    EXPECT_EQ(accounts.walks(), 1);  // the same walk
+std::vector<SilentNameServiceCase> silentNameServiceCases() {
+    using LookUp = TestSupport::AccountTable::LookUp;
+    const gid_t group = ::getegid();
+    return {
+        {"the group",
+         [=](auto& accounts) {
+             accounts.addGroup(group, "learner");
+             accounts.holdLookUps({LookUp::group});
+         },
+         "writable by group " + std::to_string(group) + ", which cannot be looked up", 2},
+        {"the owner's account",
+         [=](auto& accounts) {
+             accounts.addGroup(group, "learner");
+             accounts.holdLookUps({LookUp::account});
+         },
+         "writable by group \"learner\", whose members cannot all be looked up", 2},
+        {"a member's account",
+         [=](auto& accounts) {
+             accounts.addGroup(group, "learner", {"alias"});
+             accounts.addAccount("alias", ::geteuid(), group);  // the owner under another name
+             accounts.holdLookUps({LookUp::accountNamed});
+         },
+         "writable by group \"learner\", whose members cannot all be looked up", 3},
+        {"a walk of every account",
+         [=](auto& accounts) {
+             accounts.addGroup(group, "learners");  // not named as the user: only a walk tells
+             accounts.holdWalks();
+         },
+         "writable by group \"learners\", whose members could not be told in time (a walk of every account did "
+         "not end)",
+         2},
+    };
 }
 
-// Judgements without a deadline of their own wait for a walk that does not end until two seconds
-// after it began, together: one that comes later waits only for what is left of those two seconds,
-// and one after them does not wait at all. The walk goes on, and its answer is taken once it ends.
-TEST(FileManager, WithoutADeadlineAWalkIsWaitedForTwoSecondsFromItsStart) {
-    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-    TestSupport::AccountTable accounts;
-    accounts.addAccount("learner", ::geteuid(), ::getegid());
-    accounts.addGroup(::getegid(), "learners");  // not named as the user: only a walk tells
-    accounts.holdWalks();
-    accounts.useClock(clock);
-    const TestSupport::TemporaryFolder root;
-    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
-    const auto& files = FileManager::defaultManager();
-    const std::string refusal =
-        "the folder " + root.pathString() +
-        " is not the user's own (mode 0775, writable by group \"learners\", whose members could "
-        "not be told in time (a walk of every account did not end))";
+// Judges the system root, its deadline `deadline` (none: without one) on `clock`, on a thread of its
+// own, moving time to the instant its wait for what `accounts` hold would end at; returns the verdict
+// and that instant (none: it did not wait).
+std::pair<std::string, std::optional<Dispatch::Instant>> judgeRootOnManualTime(
+    Dispatch::ManualScheduler& clock, const TestSupport::AccountTable& accounts,
+    std::optional<Dispatch::Instant> deadline) {
+    std::stop_source ended;
+    std::optional<std::string> verdict;
+    std::thread judgement([&] {
+        verdict = FileManager::defaultManager().systemRootProblem(deadline.value_or(Dispatch::Instant::max()));
+        ended.request_stop();
+    });
+    // Once a look-up is held, the only wait on the clock is for it (those of the look-ups before it,
+    // which answered, ended with them).
+    accounts.waitUntilHeld();
+    clock.waitForPending(1, ended.get_token());
+    const std::optional<Dispatch::Instant> wokenAt = clock.nextDeadline();
+    if (wokenAt) clock.advance(*wokenAt);
+    judgement.join();
+    return {verdict.value_or(""), wokenAt};
+}
 
-    // Judges the root without a deadline on a thread of its own, moving time to the instant its wait
-    // would end at; returns the verdict and that instant (none: it did not wait).
-    const auto judge = [&] {
+// A look-up that does not answer (a name service that does not answer) is waited for until the
+// caller's deadline and no longer, and is then one that cannot be answered: the folder is refused
+// with the message of a look-up that got no answer. The look-up goes on, and a later judgement takes
+// its answer once it comes, without asking again.
+TEST(FileManager, ALookUpThatDoesNotAnswerIsRefusedAtTheDeadline) {
+    for (const auto& c : silentNameServiceCases()) {
+        SCOPED_TRACE(c.what);
+        const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+        TestSupport::AccountTable accounts;
+        accounts.addAccount("learner", ::geteuid(), ::getegid());
+        c.arrange(accounts);
+        accounts.useClock(clock);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+
+        const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
+        const auto [refused, wokenAt] = judgeRootOnManualTime(*clock, accounts, deadline);
+        EXPECT_EQ(wokenAt, std::optional(deadline));
+        EXPECT_TRUE(refused.starts_with("the folder " + root.pathString() + " is not the user's own (mode 0775, " +
+                                        c.refusal + ")"))
+            << refused;
+
+        // Waited for as long as it takes.
+        accounts.letLookUpsEnd();
+        accounts.letWalksEnd();
+        EXPECT_EQ(FileManager::defaultManager().systemRootProblem(clock->now() + std::chrono::hours(1)), std::nullopt);
+        EXPECT_EQ(accounts.lookUps(), c.lookUps);  // the held one was asked once
+        EXPECT_LE(accounts.walks(), 1);
+    }
+}
+
+// Judgements without a deadline of their own wait for a look-up that does not answer until two
+// seconds after it began, together: one that comes later waits only for what is left of those two
+// seconds, and one after them does not wait at all.
+TEST(FileManager, WithoutADeadlineALookUpIsWaitedForTwoSecondsFromItsStart) {
+    for (const auto& c : silentNameServiceCases()) {
+        SCOPED_TRACE(c.what);
+        const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+        TestSupport::AccountTable accounts;
+        accounts.addAccount("learner", ::geteuid(), ::getegid());
+        c.arrange(accounts);
+        accounts.useClock(clock);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+        const std::string refusal =
+            "the folder " + root.pathString() + " is not the user's own (mode 0775, " + c.refusal + ")";
+
+        // The first judgement starts the look-up and waits for it; a second one comes 1.5 s later.
+        const Dispatch::Instant started = clock->now();
         std::stop_source ended;
-        std::optional<std::string> verdict;
-        std::thread judgement([&] {
-            verdict = files.systemRootProblem();
+        std::optional<std::string> first;
+        std::optional<std::string> second;
+        std::thread firstJudgement([&] { first = FileManager::defaultManager().systemRootProblem(); });
+        accounts.waitUntilHeld();
+        ASSERT_TRUE(clock->waitForPending(1));
+        EXPECT_EQ(clock->nextDeadline(), std::optional(started + std::chrono::seconds(2)));
+        clock->advance(std::chrono::milliseconds(1500));
+        std::thread secondJudgement([&] {
+            second = FileManager::defaultManager().systemRootProblem();
             ended.request_stop();
         });
-        clock->waitForPending(1, ended.get_token());
-        const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
-        if (wokenAt) clock->advance(*wokenAt);
-        judgement.join();
-        return std::pair(verdict.value_or(""), wokenAt);
-    };
+        clock->waitForPending(2, ended.get_token());
+        EXPECT_EQ(clock->nextDeadline(), std::optional(started + std::chrono::seconds(2)));
+        clock->advance(started + std::chrono::seconds(2));
+        EXPECT_EQ(clock->nextDeadline(), std::nullopt);  // nobody waits longer...
+        clock->runAll();                                 // ...and one that would is let go
+        firstJudgement.join();
+        secondJudgement.join();
+        EXPECT_TRUE(first.value_or("").starts_with(refusal)) << first.value_or("");
+        EXPECT_TRUE(second.value_or("").starts_with(refusal)) << second.value_or("");
+        const auto [later, laterWokenAt] = judgeRootOnManualTime(*clock, accounts, std::nullopt);
+        EXPECT_TRUE(later.starts_with(refusal)) << later;
+        EXPECT_EQ(laterWokenAt, std::nullopt);  // did not wait
+    }
+}
 
-    const Dispatch::Instant started = clock->now();
-    EXPECT_TRUE(files.systemRootProblem(started).value_or("").starts_with(refusal));  // starts the walk
-    clock->advance(std::chrono::milliseconds(1500));
-    const auto [waited, wokenAt] = judge();
-    EXPECT_TRUE(waited.starts_with(refusal)) << waited;
-    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(2)));
-    const auto [later, laterWokenAt] = judge();
-    EXPECT_TRUE(later.starts_with(refusal)) << later;
-    EXPECT_EQ(laterWokenAt, std::nullopt);  // did not wait
+// Without HOME, the user's home is the user database's; one that does not answer by the deadline
+// gives none, with the message of a user the database has no home for.
+TEST(FileManager, AHomeThatIsNotLookedUpInTimeIsNoHome) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::getuid(), ::getgid(), "/home/learner");
+    accounts.holdLookUps({TestSupport::AccountTable::LookUp::account});
+    accounts.useClock(clock);
+    const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", std::nullopt);
+    const ScopedEnvironmentVariable home("HOME", std::nullopt);
 
-    accounts.letWalksEnd();  // a caller with time left takes the walk's answer once it ends
-    EXPECT_EQ(files.systemRootProblem(clock->now() + std::chrono::hours(1)), std::nullopt);
-    EXPECT_EQ(accounts.walks(), 1);  // the same walk
+    const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
+    const auto [refused, wokenAt] = judgeRootOnManualTime(*clock, accounts, deadline);
+    EXPECT_EQ(wokenAt, std::optional(deadline));
+    EXPECT_TRUE(
+        refused.starts_with("no home folder: HOME is not set to an absolute path and the user database has "
+                            "no home for user " +
+                            std::to_string(::getuid())))
+        << refused;
+
+    accounts.letLookUpsEnd();
+    EXPECT_EQ(FileManager::defaultManager().systemRoot(), "/home/learner/.local/share/vuriz");
 }
 
 // The system's own databases, where the running user has a private group (as root's group often is

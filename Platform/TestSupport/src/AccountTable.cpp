@@ -8,20 +8,41 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
 
 namespace TestSupport {
 
-// The walks of a table, shared by every copy of it the file manager was given: whether they wait,
-// and how many began.
-struct AccountTable::Walks {
+// What a table's look-ups and walks do, shared by every copy of it the file manager was given:
+// whether they wait, and how many began.
+struct AccountTable::Holds {
     std::mutex mutex;
     std::condition_variable changed;
-    bool held = false;
-    int started = 0;
+    bool walksHeld = false;
+    std::set<LookUp> heldLookUps;
+    int walks = 0;
+    int lookUps = 0;
+    int waiting = 0;  // look-ups and walks held now
 
-    void letEnd() {
+    // Counts a look-up of `kind` (none: a walk) and waits while such are held.
+    void pass(std::optional<LookUp> kind) {
+        std::unique_lock lock(mutex);
+        ++(kind ? lookUps : walks);
+        const auto held = [&] { return kind ? heldLookUps.contains(*kind) : walksHeld; };
+        if (!held()) return;
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !held(); });
+        --waiting;
+    }
+
+    void letEnd(bool ofWalks) {
         const std::lock_guard lock(mutex);
-        held = false;
+        if (ofWalks) {
+            walksHeld = false;
+        } else {
+            heldLookUps.clear();
+        }
         changed.notify_all();
     }
 };
@@ -29,32 +50,31 @@ struct AccountTable::Walks {
 class AccountTable::Database final : public Foundation::AccountDatabase {
 public:
     Database(std::vector<AccountTable::Account> accounts, std::map<gid_t, AccountTable::Group> groups, bool listsNobody,
-             std::shared_ptr<Walks> walks)
+             std::shared_ptr<Holds> holds)
         : accounts_(std::move(accounts)),
           groups_(std::move(groups)),
           listsNobody_(listsNobody),
-          walks_(std::move(walks)) {}
+          holds_(std::move(holds)) {}
 
     std::optional<Group> group(gid_t gid) const override {
+        holds_->pass(LookUp::group);
         const auto found = groups_.find(gid);
         if (found == groups_.end()) return std::nullopt;
         return Group{found->second.name, found->second.memberNames};
     }
 
     std::optional<Account> account(uid_t uid) const override {
+        holds_->pass(LookUp::account);
         return find([&](const AccountTable::Account& a) { return a.uid == uid; });
     }
 
     std::optional<Account> accountNamed(std::string_view name) const override {
+        holds_->pass(LookUp::accountNamed);
         return find([&](const AccountTable::Account& a) { return a.name == name; });
     }
 
     std::optional<std::vector<ListedAccount>> listAccounts() const override {
-        {
-            std::unique_lock lock(walks_->mutex);
-            ++walks_->started;
-            walks_->changed.wait(lock, [&] { return !walks_->held; });
-        }
+        holds_->pass(std::nullopt);
         std::vector<ListedAccount> listed;
         if (listsNobody_) return listed;
         for (const auto& account : accounts_) listed.push_back({account.uid, account.primaryGroup});
@@ -66,19 +86,20 @@ private:
     std::optional<Account> find(Predicate predicate) const {
         const auto found = std::find_if(accounts_.begin(), accounts_.end(), predicate);
         if (found == accounts_.end()) return std::nullopt;
-        return Account{found->name, found->uid, found->primaryGroup};
+        return Account{found->name, found->uid, found->primaryGroup, found->home};
     }
 
     std::vector<AccountTable::Account> accounts_;
     std::map<gid_t, AccountTable::Group> groups_;
     bool listsNobody_;
-    std::shared_ptr<Walks> walks_;
+    std::shared_ptr<Holds> holds_;
 };
 
-AccountTable::AccountTable() : walks_(std::make_shared<Walks>()) { install(); }
+AccountTable::AccountTable() : holds_(std::make_shared<Holds>()) { install(); }
 
 AccountTable::~AccountTable() {
-    walks_->letEnd();
+    holds_->letEnd(true);
+    holds_->letEnd(false);
     Foundation::FileManager::setAccountDatabaseForTesting(nullptr);
 }
 
@@ -89,8 +110,8 @@ std::unique_ptr<AccountTable> AccountTable::withPrivateGroupOfRunningUser() {
     return table;
 }
 
-void AccountTable::addAccount(std::string name, uid_t uid, gid_t primaryGroup) {
-    accounts_.push_back({std::move(name), uid, primaryGroup});
+void AccountTable::addAccount(std::string name, uid_t uid, gid_t primaryGroup, std::string home) {
+    accounts_.push_back({std::move(name), uid, primaryGroup, std::move(home)});
     install();
 }
 
@@ -100,13 +121,13 @@ void AccountTable::addGroup(gid_t gid, std::string name, std::vector<std::string
 }
 
 void AccountTable::addUserWithPrivateGroup(const std::string& name, uid_t uid, gid_t gid) {
-    accounts_.push_back({name, uid, gid});
+    accounts_.push_back({name, uid, gid, {}});
     groups_[gid] = {name, {}};
     install();
 }
 
 void AccountTable::addGroupMember(gid_t gid, const std::string& name, uid_t uid) {
-    accounts_.push_back({name, uid, static_cast<gid_t>(uid)});
+    accounts_.push_back({name, uid, static_cast<gid_t>(uid), {}});
     groups_[gid].memberNames.push_back(name);
     install();
 }
@@ -117,15 +138,32 @@ void AccountTable::listNobody() {
 }
 
 void AccountTable::holdWalks() {
-    const std::lock_guard lock(walks_->mutex);
-    walks_->held = true;
+    const std::lock_guard lock(holds_->mutex);
+    holds_->walksHeld = true;
 }
 
-void AccountTable::letWalksEnd() { walks_->letEnd(); }
+void AccountTable::letWalksEnd() { holds_->letEnd(true); }
 
 int AccountTable::walks() const {
-    const std::lock_guard lock(walks_->mutex);
-    return walks_->started;
+    const std::lock_guard lock(holds_->mutex);
+    return holds_->walks;
+}
+
+void AccountTable::holdLookUps(std::initializer_list<LookUp> which) {
+    const std::lock_guard lock(holds_->mutex);
+    holds_->heldLookUps.insert(which.begin(), which.end());
+}
+
+void AccountTable::letLookUpsEnd() { holds_->letEnd(false); }
+
+void AccountTable::waitUntilHeld() const {
+    std::unique_lock lock(holds_->mutex);
+    holds_->changed.wait(lock, [&] { return holds_->waiting > 0; });
+}
+
+int AccountTable::lookUps() const {
+    const std::lock_guard lock(holds_->mutex);
+    return holds_->lookUps;
 }
 
 void AccountTable::useClock(std::shared_ptr<Dispatch::Scheduler> clock) {
@@ -135,7 +173,7 @@ void AccountTable::useClock(std::shared_ptr<Dispatch::Scheduler> clock) {
 
 void AccountTable::install() const {
     Foundation::FileManager::setAccountDatabaseForTesting(
-        std::make_shared<Database>(accounts_, groups_, listsNobody_, walks_), clock_);
+        std::make_shared<Database>(accounts_, groups_, listsNobody_, holds_), clock_);
 }
 
 bool runningUserHasPrivateGroup() {

@@ -213,7 +213,7 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         return HostExitStatus::success;
     }
     // No wait of the run goes past its time limit, a folder's judgement deep in a library's work
-    // included (a directory service that takes long to list its accounts).
+    // included (a name service that takes long to answer).
     const Foundation::FileManager::WaitLimit waits(Dispatch::fromSeconds(options.timeLimit));
     // The push's analytics and the app group's settings are under the system root: without one that
     // is the user's own, nothing is touched (never a shared folder in its place).

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -164,34 +165,57 @@ TEST(NotificationServiceHost, ARootOfTheUsersPrivateGroupIsUsed) {
     EXPECT_TRUE(run.answer.asDictionary());
 }
 
-// A root whose group only a walk of every account tells, with a directory service that takes long to
-// list them: the host refuses it within its own time limit, not two seconds after the walk began, as
-// a judgement without a deadline would.
+// A root of the user's that its group can write, with a name service that takes long to answer (the
+// look-up of the group, or a walk of every account where only a walk tells the group's members): the
+// host refuses it within its own time limit, not two seconds after the look-up began, as a judgement
+// without a deadline would.
 TEST(NotificationServiceHost, AFoldersJudgementEndsWithinTheTimeLimit) {
-    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-    TestSupport::AccountTable accounts;
-    accounts.addAccount("learner", ::geteuid(), ::getegid());
-    accounts.addGroup(::getegid(), "users");  // not named as the user: only a walk tells
-    accounts.holdWalks();
-    accounts.useClock(clock);
-    const TestSupport::TemporaryFolder root;
-    const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    struct Case {
+        const char* what;
+        std::function<void(TestSupport::AccountTable& accounts)> arrange;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"the group's look-up",
+         [](auto& accounts) {
+             accounts.addGroup(::getegid(), "learner");
+             accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
+         },
+         "which cannot be looked up"},
+        {"a walk of every account",
+         [](auto& accounts) {
+             accounts.addGroup(::getegid(), "users");  // not named as the user: only a walk tells
+             accounts.holdWalks();
+         },
+         "whose members could not be told in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+        TestSupport::AccountTable accounts;
+        accounts.addAccount("learner", ::geteuid(), ::getegid());
+        c.arrange(accounts);
+        accounts.useClock(clock);
+        const TestSupport::TemporaryFolder root;
+        const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
 
-    const Dispatch::Instant started = clock->now();
-    std::stop_source ended;
-    HostRun run{};
-    std::thread host([&] {
-        run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush, {"--time-limit", "1"});
-        ended.request_stop();
-    });
-    clock->waitForPending(1, ended.get_token());  // until the judgement waits
-    const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
-    if (wokenAt) clock->advance(*wokenAt);
-    host.join();
-    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(1)));
-    EXPECT_EQ(run.status, HostExitStatus::failure);
-    EXPECT_NE(run.err.find("whose members could not be told in time"), std::string::npos) << run.err;
+        const Dispatch::Instant started = clock->now();
+        std::stop_source ended;
+        HostRun run{};
+        std::thread host([&] {
+            run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush, {"--time-limit", "1"});
+            ended.request_stop();
+        });
+        accounts.waitUntilHeld();
+        clock->waitForPending(1, ended.get_token());  // until the judgement waits for what is held
+        const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
+        if (wokenAt) clock->advance(*wokenAt);
+        host.join();
+        EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(1)));
+        EXPECT_EQ(run.status, HostExitStatus::failure);
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+    }
 }
 
 TEST(NotificationServiceHost, DeliveryPathsAreReported) {

@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <stop_token>
+#include <thread>
 #include <regex>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/Scheduler.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/StandardOutput.h"
+#include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 
 namespace WidgetKit {
@@ -99,6 +107,40 @@ TEST(WidgetHost, WithoutARootOfTheUsersOwnNothingIsAnswered) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
+}
+
+// A root of the user's that its group can write, with a name service that does not answer the
+// group's look-up: the host, which has no time limit of its own, refuses it once the judgement has
+// waited as long as it waits without a deadline, two seconds from the look-up's start.
+TEST(WidgetHost, AFoldersJudgementEndsWithoutWaitingForTheNameService) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addGroup(::getegid(), "learner");
+    accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
+    accounts.useClock(clock);
+    const TestSupport::TemporaryFolder root;
+    const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+
+    const Dispatch::Instant started = clock->now();
+    std::stop_source ended;
+    Result r{};
+    std::thread host([&] {
+        r = run({"widgets"});
+        ended.request_stop();
+    });
+    accounts.waitUntilHeld();
+    clock->waitForPending(1, ended.get_token());
+    const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
+    if (wokenAt) clock->advance(*wokenAt);
+    host.join();
+    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(2)));
+    EXPECT_EQ(r.status, HostExitStatus::failure);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("writable by group " + std::to_string(::getegid()) + ", which cannot be looked up"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(WidgetHost, AnswersPlaceholderSnapshotAndTheWidgetList) {

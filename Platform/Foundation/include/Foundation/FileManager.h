@@ -102,16 +102,17 @@ public:
     static FileManager& defaultManager();
 
     // Returns the system root folder (no trailing "/"). Without one (see `systemRootProblem`) the
-    // program stops with that message: a program checks first.
+    // program stops with that message: a program checks first. The user database's answer, where the
+    // home is its, is waited for as a judgement without a deadline waits (see `isUsersOwnFolder`).
     std::string systemRoot() const;
     // Returns why the program has no system root to keep the user's data in, or none when it has:
     // VURIZ_SYSTEM_ROOT set to a relative path; no home (HOME unset or relative, and no absolute home
     // in the user database); a home folder the root is in that does not exist (no program makes a
     // user's home); or a root, or a folder of its own layout the programs read ("Library",
     // "Library/Preferences"), that exists and is not the user's own, or that does not exist and
-    // could not be made where it goes (see `openDataFolder`). Waits for a walk of the accounts, where
-    // a folder's group needs one, until `deadline` on `Dispatch::MonotonicClock` (see
-    // `isUsersOwnFolder`).
+    // could not be made where it goes (see `openDataFolder`). Waits for the account databases (the
+    // user's home, where HOME does not give it; a folder's group) until `deadline` on
+    // `Dispatch::MonotonicClock` (see `isUsersOwnFolder`).
     std::optional<std::string> systemRootProblem(Dispatch::Instant deadline = Dispatch::Instant::max()) const;
 
     // Returns whether the folder open at `fd` is the user's own: owned by the effective user (for
@@ -121,11 +122,13 @@ public:
     // 0775 under umask 002). A user private group is told from direct look-ups of the owner and the
     // group: the owner's primary group, named as the owner, whose entry lists nobody else. Any other
     // group's members are the names its entry lists and the accounts whose primary group it is,
-    // which only a walk of every account finds: it is walked once per process, on a thread of its
-    // own, and waited for until the caller's deadline (without one, until two seconds after the
-    // walk began). A walk that does not end in time, or does not list the owner (a directory
-    // service that lists no accounts), leaves the members unknown, and the folder is not the user's
-    // own. Verdicts are kept for the process.
+    // which only a walk of every account finds, so it is walked only then. A walk that does not list
+    // the owner (a directory service that lists no accounts) leaves the members unknown, and the
+    // folder is not the user's own. Every look-up (of the group, of an account, the walk) is made
+    // once per process, in the background, and waited for until the caller's deadline (without one,
+    // until two seconds after that look-up began): one that has not answered by then is one that
+    // cannot be answered, and the folder is not the user's own. Verdicts are kept for the process,
+    // but for those a deadline cut short.
     static bool isUsersOwnFolder(int fd);
     // As above for the folder at `path`; a symbolic link is judged by the folder it names. False when
     // there is no folder there.
@@ -150,7 +153,7 @@ public:
     // left there is removed (an empty folder under the temporary name it is made under, of a process
     // that is gone). A folder that is not the user's own is `notUsersOwnFolderError()`, told once per
     // folder on standard error with its cause (its owner, or who else can write it, and its mode);
-    // nothing is made below it. A walk of the accounts is waited for until `deadline`. Returns the
+    // nothing is made below it. The account databases are waited for until `deadline`. Returns the
     // folder, or no folder with `error` set.
     [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error,
                                             Dispatch::Instant deadline = Dispatch::Instant::max()) const;
@@ -163,7 +166,7 @@ public:
                                                   Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // The error of a folder that is not the user's own; its message says so.
     static std::error_code notUsersOwnFolderError();
-    // While it lives, every wait of the judgement of folders (for a walk of the accounts) ends
+    // While it lives, every wait of the judgement of folders (for the account databases) ends
     // within `limit` of its making, whatever deadline the judgement's caller gave: a program with a
     // time limit of its own holds one for its run, so that no judgement deep in its work (a folder
     // of a library's, judged without the program's deadline) waits past it. Made and ended on one
@@ -179,8 +182,8 @@ public:
         std::optional<Dispatch::Instant> replaced_;
     };
     // Makes the judgement ask `database` of groups and accounts (the system's when null), and wait
-    // for a walk of the accounts on `clock`'s time (the real scheduler's when null; deadlines are
-    // then on that clock), forgetting what it learnt of groups so far (a walk still running is left
+    // for its answers on `clock`'s time (the real scheduler's when null; deadlines are then on that
+    // clock), forgetting what it learnt of groups so far (a look-up still running is left
     // to end unheard). For tests, which cannot make accounts.
     static void setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database,
                                              std::shared_ptr<Dispatch::Scheduler> clock = nullptr);

@@ -2,9 +2,9 @@
 // system's databases while the object lives (`FileManager::setAccountDatabaseForTesting`), since a
 // test cannot make accounts. What the table does not list does not exist. It can also play a
 // directory service: one that answers look-ups of one account but lists none in a walk (as a
-// service told not to enumerate its accounts does), and one whose walk does not end until the test
-// lets it. The judgement may wait for such a walk on a test's clock. Not thread-safe to set up: set
-// it up before the code under test runs.
+// service told not to enumerate its accounts does), and one whose look-ups, or whose walk, do not
+// answer until the test lets them. The judgement may wait for them on a test's clock. Not
+// thread-safe to set up: set it up before the code under test runs.
 //
 //   TestSupport::AccountTable accounts;
 //   accounts.addAccount("learner", ::geteuid(), ::getegid());
@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ namespace TestSupport {
 class AccountTable {
 public:
     AccountTable();
-    // Lets a walk that waits go on, and gives the file manager the system's databases back.
+    // Lets look-ups and walks that wait go on, and gives the file manager the system's databases back.
     ~AccountTable();
     AccountTable(const AccountTable&) = delete;
     AccountTable& operator=(const AccountTable&) = delete;
@@ -38,8 +39,8 @@ public:
     // process makes files with, has no other member: a user private group.
     static std::unique_ptr<AccountTable> withPrivateGroupOfRunningUser();
 
-    // Adds the account `name` with user id `uid` and primary group `primaryGroup`.
-    void addAccount(std::string name, uid_t uid, gid_t primaryGroup);
+    // Adds the account `name` with user id `uid`, primary group `primaryGroup` and home `home`.
+    void addAccount(std::string name, uid_t uid, gid_t primaryGroup, std::string home = {});
     // Adds the group `gid` named `name`, its entry listing `memberNames`.
     void addGroup(gid_t gid, std::string name, std::vector<std::string> memberNames = {});
     // Adds the account `name` with user id `uid` and a private group `gid` of the same name, as
@@ -57,6 +58,20 @@ public:
     void letWalksEnd();
     // Returns how many walks of every account were started.
     int walks() const;
+    // The look-ups of one entry a table answers.
+    enum class LookUp {
+        group,         // of a group by its id
+        account,       // of an account by its user id
+        accountNamed,  // of an account by its name
+    };
+    // Makes each look-up of the kinds `which` wait, without end, until `letLookUpsEnd` (or the table
+    // goes): a name service that does not answer.
+    void holdLookUps(std::initializer_list<LookUp> which = {LookUp::group, LookUp::account, LookUp::accountNamed});
+    void letLookUpsEnd();
+    // Returns how many look-ups of one group or one account were started.
+    int lookUps() const;
+    // Blocks until a look-up or a walk waits because it is held (at once when one already does).
+    void waitUntilHeld() const;
     // Makes the judgement wait for a walk on `clock`'s time (a manual scheduler's: a wait then ends
     // at a deadline only when the test moves time past it), deadlines being on that clock.
     void useClock(std::shared_ptr<Dispatch::Scheduler> clock);
@@ -66,12 +81,13 @@ private:
         std::string name;
         uid_t uid;
         gid_t primaryGroup;
+        std::string home;
     };
     struct Group {
         std::string name;
         std::vector<std::string> memberNames;
     };
-    struct Walks;
+    struct Holds;
     class Database;
     // Gives the file manager the table as it is now (it forgets what it learnt before).
     void install() const;
@@ -79,7 +95,7 @@ private:
     std::vector<Account> accounts_;
     std::map<gid_t, Group> groups_;
     bool listsNobody_ = false;
-    std::shared_ptr<Walks> walks_;
+    std::shared_ptr<Holds> holds_;
     std::shared_ptr<Dispatch::Scheduler> clock_;
 };
 
