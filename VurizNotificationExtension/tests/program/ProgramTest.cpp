@@ -385,7 +385,14 @@ TEST(NotificationExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) 
         Services services;
         TestSupport::UsersRoot home(kOwner, kOwnersGroup);
         home.write(".profile", "# the skeleton's\n");
-        if (ownShare) home.makeFolder(".local/share");
+        if (ownShare) {
+            // As the account's own tools make them under umask 022: its group is known to no account
+            // database here, so a folder that group may write (umask 002) would not be the account's own.
+            home.makeFolder(".local/share");
+            for (const char* folder : {".local", ".local/share"}) {
+                std::filesystem::permissions(home.path() / folder, std::filesystem::perms(0755));
+            }
+        }
         home.giveAllToTheOwner();
         const auto before = home.listing();
         const std::string push = samplePush(scratch, "lesson-reminder.json", services.base());

@@ -396,7 +396,14 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
         SCOPED_TRACE(c.what);
         TestSupport::UsersRoot home(kOwner, kOwnersGroup);
         home.write(".profile", "# the skeleton's\n");
-        if (c.ownShare) home.makeFolder(".local/share");
+        if (c.ownShare) {
+            // As the account's own tools make them under umask 022: its group is known to no account
+            // database here, so a folder that group may write (umask 002) would not be the account's own.
+            home.makeFolder(".local/share");
+            for (const char* folder : {".local", ".local/share"}) {
+                std::filesystem::permissions(home.path() / folder, std::filesystem::perms(0755));
+            }
+        }
         home.giveAllToTheOwner();
         const auto before = home.listing();
         const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
