@@ -50,10 +50,10 @@ function(vuriz_install_app_program target)
 endfunction()
 
 # vuriz_helpers_beside(<target>): a program that does not run from the app's folders (a test
-# program, a benchmark, a fuzz target) finds the programs of the app's Helpers folder (the vector
-# renderer, the account look-up) through links beside it (the programs look beside the running
-# program, then in the app's Helpers folder: Foundation/HelperProgram.h). vuriz_helper_beside(<target>
-# <helper>) places one of them.
+# program, a benchmark, a fuzz target) finds the programs of the app's Helpers folder (the renderers
+# of SVG documents and of vector animations, the account look-up) through links beside it (the
+# programs look beside the running program, then in the app's Helpers folder:
+# Foundation/HelperProgram.h). vuriz_helper_beside(<target> <helper>) places one of them.
 function(vuriz_helper_beside target helper)
   add_dependencies(${target} ${helper})
   add_custom_command(TARGET ${target} POST_BUILD
@@ -63,6 +63,7 @@ endfunction()
 
 function(vuriz_helpers_beside target)
   vuriz_helper_beside(${target} VurizVectorRenderer)
+  vuriz_helper_beside(${target} VurizAnimationRenderer)
   vuriz_helper_beside(${target} VurizAccountLookup)
 endfunction()
 

@@ -2,12 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <librsvg/rsvg.h>
 #include <linux/landlock.h>
 #include <malloc.h>
-#include <pango/pangocairo.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/mman.h>
@@ -136,8 +132,9 @@ scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t a, 
 }
 
 // The system calls drawing a document needs once the process is set up: memory, threads (librsvg
-// filters on a pool of them), time, reading fonts, and its standard input and output.
-bool installFilter() {
+// filters on a pool of them, rlottie rasterises on one), time, reading fonts, and its standard input
+// and output; with `receivesDescriptors`, what comes with a message on its standard input.
+bool installFilter(bool receivesDescriptors) {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(ENOSYS));
     if (!filter) return false;
     // A system call of another architecture (i386's through int 0x80, x32's) ends the process.
@@ -225,6 +222,10 @@ bool installFilter() {
                                     argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(option))) == 0;
     }
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(socket), 0) == 0;
+    if (receivesDescriptors) {
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(recvmsg), 1,
+                                    argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(STDIN_FILENO))) == 0;
+    }
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;
@@ -242,8 +243,7 @@ bool limitProcess(long long addressSpaceBytes, int cpuSeconds) {
            prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0;
 }
 
-std::vector<std::string> setUp(const DrawingNeeds& needs) {
-    // One arena for every thread: each thread's own would reserve 64 MiB of address space.
+void setUpAllocator() {
     mallopt(M_ARENA_MAX, 1);
     // The allocator does no more for a document than it would in a new renderer, whatever the
     // documents before did. By default it maps a large block afresh until one is freed (then
@@ -256,38 +256,12 @@ std::vector<std::string> setUp(const DrawingNeeds& needs) {
     // (the kit weighs it after each document).
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    std::vector<std::string> folders;
-    g_type_ensure(RSVG_TYPE_HANDLE);
-    if (needs.pictures) {
-        for (const char* type : {"gif", "webp", "svg"}) {
-            if (GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr)) {
-                gdk_pixbuf_loader_close(loader, nullptr);
-                g_object_unref(loader);
-            }
-        }
-    }
-    if (!needs.fonts) return folders;
-    FcInit();
-    const auto addAll = [&](FcStrList* list) {
-        if (!list) return;
-        while (FcChar8* folder = FcStrListNext(list)) {
-            folders.emplace_back(reinterpret_cast<const char*>(folder));
-            if (char* real = realpath(reinterpret_cast<const char*>(folder), nullptr)) {
-                if (folders.back() != real) folders.emplace_back(real);
-                std::free(real);
-            }
-        }
-        FcStrListDone(list);
-    };
-    addAll(FcConfigGetFontDirs(nullptr));
-    addAll(FcConfigGetCacheDirs(nullptr));
-    (void)pango_cairo_font_map_get_default();
-    return folders;
 }
 
-bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin) {
+bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin,
+                  bool receivesDescriptors) {
     if (restrictFileSystem(readableFolders, threadsEndWithin) == FileSystemRestriction::failed) return false;
-    if (installFilter()) return true;
+    if (installFilter(receivesDescriptors)) return true;
     // A kernel without seccomp: the limits and Landlock are what there is.
     return prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0 && errno == EINVAL;
 }

@@ -9,6 +9,8 @@
 //   --x32-call         the same with a system call of x86-64's other ABI (x32's getpid)
 //   --thread-left      takes its rights away while a thread it started is still there, which must
 //                      fail where the kernel has Landlock (the thread would keep every right)
+//   --descriptors      takes its rights away as the animation renderer does, which may receive
+//                      memory on its standard input: prints only what it can do with descriptors
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <linux/landlock.h>
@@ -31,6 +33,8 @@
 #include <thread>
 
 #include "Sandbox.h"
+#include "SvgSetUp.h"
+#include "image/renderer/PassedDescriptor.h"
 
 namespace {
 
@@ -81,10 +85,60 @@ int withAThreadLeft() {
     return 0;
 }
 
+// Puts memory to receive on its standard input (a socket, as the renderer's is) and on another
+// socket, as the kit passes it (before the limits: memory is a file, of a size past its own limit);
+// returns the other socket's end to receive on, or -1.
+int sendMemory() {
+    int input[2], other[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, input) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, other) != 0 ||
+        dup2(input[0], STDIN_FILENO) < 0) {
+        return -1;
+    }
+    const auto send = [](int socket) {
+        const int memory = memfd_create("probe", MFD_CLOEXEC);
+        if (memory < 0 || ftruncate(memory, 4096) != 0) return false;
+        const char byte = 'x';
+        const bool sent = UIKit::image::renderer::sendWithDescriptor(socket, &byte, 1, memory, 0) == 1;
+        close(memory);
+        return sent;
+    };
+    if (!send(input[1]) || !send(other[1])) return -1;
+    return other[0];
+}
+
+// Takes the rights away as the animation renderer does, then tries what it may do with the memory
+// waiting on its standard input and on the socket `other`.
+int withDescriptors(int other) {
+    if (other < 0) return 65;
+    const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (!VectorRenderer::enterSandbox({}, std::chrono::seconds(1), /*receivesDescriptors=*/true)) return 65;
+    std::printf("seccomp: %s\n", seccompFilterOf(status) ? "yes" : "no");
+    const auto receive = [](int socket) {
+        char byte;
+        int memory = -1;
+        if (UIKit::image::renderer::receiveWithDescriptor(socket, &byte, 1, memory) != 1 && memory >= 0) {
+            close(memory);
+            memory = -1;
+        }
+        return memory;
+    };
+    report("receive memory on another socket", receive(other) >= 0);
+    const int memory = receive(STDIN_FILENO);
+    report("receive memory on its standard input", memory >= 0);
+    void* shared = memory < 0 ? MAP_FAILED : mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+    report("map the memory to draw into", shared != MAP_FAILED);
+    report("map the memory as code",
+           memory >= 0 && mmap(nullptr, 4096, PROT_READ | PROT_EXEC, MAP_SHARED, memory, 0) != MAP_FAILED);
+    report("make the memory code", shared != MAP_FAILED && mprotect(shared, 4096, PROT_READ | PROT_EXEC) == 0);
+    report("resize the memory", memory >= 0 && ftruncate(memory, 8192) == 0);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) return 64;
     const std::string folder = argv[1];
     const std::string_view also = argc == 3 ? argv[2] : "";
+    const int memorySocket = also == "--descriptors" ? sendMemory() : -1;
     if (!VectorRenderer::limitProcess(256LL * 1024 * 1024, 2)) return 65;
     printLimit("address space", RLIMIT_AS);
     printLimit("CPU seconds", RLIMIT_CPU);
@@ -97,6 +151,7 @@ int main(int argc, char** argv) {
     const std::string font = firstFontFile();
     const pid_t parent = getppid();
     if (also == "--thread-left") return withAThreadLeft();
+    if (also == "--descriptors") return withDescriptors(memorySocket);
     // Read once the rights are gone: the file is made as it is read.
     const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     if (font.empty() || !VectorRenderer::enterSandbox(VectorRenderer::setUp())) return 65;

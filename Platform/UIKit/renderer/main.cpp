@@ -23,7 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "RendererIO.h"
 #include "Sandbox.h"
+#include "SvgSetUp.h"
 #include "image/SvgDocument.h"
 #include "image/SvgRendering.h"
 #include "image/VectorRendererProtocol.h"
@@ -31,37 +33,8 @@
 namespace {
 
 using namespace UIKit::image;
+using namespace VectorRenderer;
 namespace protocol = UIKit::image::renderer;
-
-enum class Read { whole, ended, broken };
-
-// Reads `size` bytes; `ended` when the other end closed before the first of them.
-Read readWhole(int fd, void* buffer, std::size_t size) {
-    auto* at = static_cast<char*>(buffer);
-    bool started = false;
-    while (size > 0) {
-        const ssize_t got = read(fd, at, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got == 0 && !started) return Read::ended;
-        if (got <= 0) return Read::broken;
-        started = true;
-        at += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return Read::whole;
-}
-
-bool writeWhole(int fd, const void* buffer, std::size_t size) {
-    const auto* at = static_cast<const char*>(buffer);
-    while (size > 0) {
-        const ssize_t put = write(fd, at, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        at += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 // Clears what a document left in a buffer and frees it: the documents that come after it in this
 // process find none of its bytes or pixels in the memory they are given.
@@ -69,25 +42,6 @@ template <typename T>
 void clearAndFree(std::vector<T>& buffer) {
     if (!buffer.empty()) explicit_bzero(buffer.data(), buffer.size() * sizeof(T));
     std::vector<T>().swap(buffer);
-}
-
-std::optional<long long> numberArgument(int argc, char** argv, std::string_view name) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (argv[i] != name) continue;
-        char* end = nullptr;
-        errno = 0;
-        const long long value = std::strtoll(argv[i + 1], &end, 10);
-        if (errno != 0 || end == argv[i + 1] || *end != '\0' || value <= 0) return std::nullopt;
-        return value;
-    }
-    return std::nullopt;
-}
-
-bool hasArgument(int argc, char** argv, std::string_view name) {
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i] == name) return true;
-    }
-    return false;
 }
 
 bool reply(const protocol::Reply& header, const std::vector<std::uint32_t>& pixels = {}) {

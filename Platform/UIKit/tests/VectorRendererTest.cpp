@@ -37,6 +37,7 @@
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/decoding/DecodeBudget.h"
+#include "support/RendererObservers.h"
 
 namespace UIKit::image {
 namespace {
@@ -55,50 +56,6 @@ const std::string kEndless =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><filter id=\"t\">"
     "<feTurbulence baseFrequency=\"0.01\" numOctaves=\"10000\"/></filter>"
     "<rect width=\"1000\" height=\"1000\" filter=\"url(#t)\"/></svg>";
-
-// The renderer processes started while it lives, and those given a document, each handed to
-// `onStart` or `onDocument` first.
-class Renderers {
-public:
-    explicit Renderers(std::function<void(int)> onStart = {}, std::function<void(int)> onDocument = {})
-        : onStart_(std::move(onStart)), onDocument_(std::move(onDocument)) {
-        setVectorRendererStartObserverForTesting([this](int pid) {
-            {
-                const std::lock_guard lock(mutex_);
-                started_.push_back(pid);
-            }
-            if (onStart_) onStart_(pid);
-        });
-        setVectorRendererDocumentObserverForTesting([this](int pid) {
-            {
-                const std::lock_guard lock(mutex_);
-                given_.push_back(pid);
-            }
-            if (onDocument_) onDocument_(pid);
-        });
-    }
-    ~Renderers() {
-        setVectorRendererStartObserverForTesting({});
-        setVectorRendererDocumentObserverForTesting({});
-    }
-    std::vector<int> started() const {
-        const std::lock_guard lock(mutex_);
-        return started_;
-    }
-    // The renderers the documents were given to, in order.
-    std::vector<int> given() const {
-        const std::lock_guard lock(mutex_);
-        return given_;
-    }
-
-private:
-    std::function<void(int)> onStart_, onDocument_;
-    mutable std::mutex mutex_;
-    std::vector<int> started_, given_;
-};
-
-// Whether the process was waited for: nothing of it is left, not even its exit status.
-bool waitedFor(int pid) { return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 // Each test starts without a kept renderer, and leaves none.
 class VectorRenderer : public ::testing::Test {
@@ -1049,6 +1006,21 @@ TEST_F(VectorRenderer, TheRendererDoesNotGoOnWithAThreadThatKeepsItsRights) {
     ASSERT_EQ(status, 0);
     if (said.at("landlock") != "yes") GTEST_SKIP() << "this kernel has no Landlock";
     EXPECT_EQ(said.at("take the rights away with a thread left"), "refused");
+}
+
+// The animation renderer may also receive the memory it draws frames into, on its standard input
+// only, and map it to draw into, never as code; nor may it change its size under the kit's mapping.
+TEST_F(VectorRenderer, TheAnimationRendererReceivesMemoryOnItsInputAndMapsNoCode) {
+    const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
+    const auto [said, status] = askTheProbe(folder.pathString(), "--descriptors");
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(said.at("receive memory on its standard input"), "allowed");
+    EXPECT_EQ(said.at("map the memory to draw into"), "allowed");
+    if (said.at("seccomp") != "yes") GTEST_SKIP() << "this kernel has no seccomp: the renderer has its limits only";
+    for (const char* refused :
+         {"receive memory on another socket", "map the memory as code", "make the memory code", "resize the memory"}) {
+        EXPECT_EQ(said.at(refused), "refused") << refused;
+    }
 }
 
 }  // namespace

@@ -1,100 +1,21 @@
 #include "image/VectorRenderer.h"
 
-#include <sys/eventfd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cmath>
-#include <iostream>
 #include <memory>
-#include <mutex>
 
 #include "Dispatch/Cancellation.h"
-#include "Foundation/HelperProgram.h"
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/renderer/RendererPool.h"
+#include "image/renderer/RendererPrograms.h"
 
 namespace UIKit::image {
 namespace {
 
 namespace protocol = renderer;
 using renderer::RendererPool;
-
-// The longest CPU time and wait a caller may ask for: a day.
-constexpr double kLongestSeconds = 24.0 * 60 * 60;
-
-struct ProgramState {
-    std::mutex mutex;
-    std::optional<std::string> overridden;
-    std::function<void(int)> startObserver;
-    std::function<void(int)> documentObserver;
-    bool reportedMissing = false;
-};
-
-ProgramState& programState() {
-    static ProgramState* const state = new ProgramState;
-    return *state;
-}
-
-// The program to start, or where it was looked for.
-struct Lookup {
-    std::string found;
-    std::vector<std::string> lookedAt;
-};
-
-Lookup lookUp() {
-    static const std::vector<std::string> installed = Foundation::helperProgramCandidates(protocol::kProgramName);
-    std::optional<std::string> overridden;
-    {
-        const std::lock_guard lock(programState().mutex);
-        overridden = programState().overridden;
-    }
-    if (overridden) {
-        if (overridden->empty()) return {.lookedAt = installed};
-        if (!Foundation::isExecutableFile(*overridden)) return {.lookedAt = {*overridden}};
-        return {.found = *overridden, .lookedAt = {*overridden}};
-    }
-    for (const auto& candidate : installed) {
-        if (Foundation::isExecutableFile(candidate)) return {.found = candidate, .lookedAt = installed};
-    }
-    return {.lookedAt = installed};
-}
-
-// The program to start; empty when there is none (said once on standard error).
-std::string program() {
-    Lookup lookup = lookUp();
-    if (!lookup.found.empty()) return lookup.found;
-    ProgramState& state = programState();
-    const std::lock_guard lock(state.mutex);
-    if (!state.reportedMissing) {
-        state.reportedMissing = true;
-        std::cerr << "UIKit: the vector renderer program (" << protocol::kProgramName
-                  << ") is neither beside this program nor in the app's Helpers folder: SVG documents from "
-                     "outside are not drawn\n";
-    }
-    return {};
-}
-
-RendererPool& pool() {
-    static RendererPool& shared = []() -> RendererPool& {
-        RendererPool& made = RendererPool::shared();
-        made.setObserver([](renderer::RendererEvent event, pid_t process) {
-            std::function<void(int)> observer;
-            {
-                const std::lock_guard lock(programState().mutex);
-                observer = event == renderer::RendererEvent::started ? programState().startObserver
-                                                                     : programState().documentObserver;
-            }
-            if (observer) observer(process);
-        });
-        return made;
-    }();
-    return shared;
-}
 
 bool validRendering(const VectorRendering& rendering) {
     if (rendering.sizeOnly) return !rendering.bitmapSize && !rendering.part;
@@ -144,11 +65,6 @@ VectorFailure failureOf(renderer::Exchanged how) {
     return VectorFailure::interrupted;
 }
 
-std::chrono::nanoseconds seconds(double value) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(std::min(value, kLongestSeconds)));
-}
-
 }  // namespace
 
 std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> document, const VectorRendering& rendering,
@@ -165,34 +81,19 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
     }
     if (!(limits.maximumVectorWaitSeconds > 0)) return fail(VectorFailure::stopped);
     if (limits.cancellation && limits.cancellation->isCancelled()) return fail(VectorFailure::stopped);
-    const std::string path = program();
+    const std::string path = renderer::rendererProgram(protocol::kProgramName, "SVG documents");
     if (path.empty()) return fail(VectorFailure::notInstalled);
 
-    renderer::RendererPool& renderers = pool();
+    renderer::RendererPool& renderers = renderer::rendererPool();
     const renderer::RendererWatch watch = renderers.watch();
-    renderer::WaitLimits wait{.deadline = watch.now() + seconds(limits.maximumVectorWaitSeconds),
-                              .cancellation = limits.cancellation};
-    // The caller's cancellation wakes the waits on a renderer through a descriptor it makes
-    // readable; the handler keeps the descriptor open for as long as it may run.
-    std::shared_ptr<int> cancelled;
-    Dispatch::CancellationRegistration registration;
-    if (limits.cancellation && limits.cancellation->canBeCancelled()) {
-        cancelled = std::shared_ptr<int>(new int(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), [](int* fd) {
-            if (*fd >= 0) close(*fd);
-            delete fd;
-        });
-        if (*cancelled < 0) return fail(VectorFailure::unavailable);
-        registration = limits.cancellation->onCancel([cancelled] {
-            const std::uint64_t one = 1;
-            (void)!write(*cancelled, &one, sizeof one);
-        });
-        wait.cancelled = *cancelled;
-    }
+    const renderer::CallerWait call(watch, limits.maximumVectorWaitSeconds, limits.cancellation);
+    if (!call.valid()) return fail(VectorFailure::unavailable);
+    const renderer::WaitLimits& wait = call.limits();
     RendererPool::Ask ask{.program = path,
                           .needs = protocol::needsOf(document),
                           .allowance = renderer::processAllowance(limits.maximumVectorRendererBytes,
                                                                   renderer::InheritedLimits::ofThisProcess()),
-                          .budget = seconds(limits.maximumVectorCPUSeconds)};
+                          .budget = renderer::callerSeconds(limits.maximumVectorCPUSeconds)};
     const protocol::Request request = requestFor(document, rendering, limits);
     for (;;) {
         RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
@@ -223,32 +124,27 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
 }
 
 std::optional<std::vector<std::string>> missingVectorRendererProgram() {
-    Lookup lookup = lookUp();
-    if (!lookup.found.empty()) return std::nullopt;
-    return std::move(lookup.lookedAt);
+    return renderer::missingRendererProgram(protocol::kProgramName);
 }
 
-void endIdleVectorRenderers() { pool().endIdle(); }
+void endIdleVectorRenderers() { renderer::rendererPool().endIdle(); }
 
 void setVectorRendererStartObserverForTesting(std::function<void(int processId)> observer) {
-    (void)pool();
-    const std::lock_guard lock(programState().mutex);
-    programState().startObserver = std::move(observer);
+    renderer::setRendererStartObserver(std::move(observer));
 }
 
 void setVectorRendererDocumentObserverForTesting(std::function<void(int processId)> observer) {
-    (void)pool();
-    const std::lock_guard lock(programState().mutex);
-    programState().documentObserver = std::move(observer);
+    renderer::setRendererRequestObserver(std::move(observer));
 }
 
 void setVectorRendererClocksForTesting(std::optional<VectorRendererClocks> clocks) {
-    if (!clocks) return pool().setWatch(std::nullopt);
-    pool().setWatch(renderer::RendererWatch{.now = std::move(clocks->now), .cpuTime = std::move(clocks->cpuTime)});
+    if (!clocks) return renderer::rendererPool().setWatch(std::nullopt);
+    renderer::rendererPool().setWatch(
+        renderer::RendererWatch{.now = std::move(clocks->now), .cpuTime = std::move(clocks->cpuTime)});
 }
 
 void setVectorRendererSchedulerForTesting(std::shared_ptr<Dispatch::Scheduler> scheduler) {
-    pool().setScheduler(std::move(scheduler));
+    renderer::rendererPool().setScheduler(std::move(scheduler));
 }
 
 }  // namespace UIKit::image
@@ -259,14 +155,11 @@ std::optional<std::vector<std::string>> missingVectorRenderer() { return image::
 
 void endIdleVectorRenderers() { image::endIdleVectorRenderers(); }
 
-ScopedVectorRendererProgram::ScopedVectorRendererProgram(std::string program) {
-    const std::lock_guard lock(image::programState().mutex);
-    previous_ = std::exchange(image::programState().overridden, std::move(program));
-}
+ScopedVectorRendererProgram::ScopedVectorRendererProgram(std::string program)
+    : previous_(image::renderer::overrideRendererProgram(image::renderer::kProgramName, std::move(program))) {}
 
 ScopedVectorRendererProgram::~ScopedVectorRendererProgram() {
-    const std::lock_guard lock(image::programState().mutex);
-    image::programState().overridden = std::move(previous_);
+    image::renderer::overrideRendererProgram(image::renderer::kProgramName, std::move(previous_));
 }
 
 }  // namespace UIKit::ImageDecoding

@@ -127,7 +127,8 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
     }
     ending.clear();
     replaced.reset();
-    auto process = RendererProcess::start(ask.program, needs, ask.allowance, rendererThreads());
+    auto process =
+        RendererProcess::start(ask.program, needs, ask.allowance, ask.threads > 0 ? ask.threads : rendererThreads());
     if (process) tell(RendererEvent::started, process->id());
     if (!process || !process->waitUntilReady(limits, watch)) {
         process.reset();

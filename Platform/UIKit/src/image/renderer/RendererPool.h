@@ -46,7 +46,10 @@ public:
         Needs needs;                 // what it needs set up
         ProcessAllowance allowance;  // the renderer's limits
         CpuTime budget;              // the document's CPU time
-        bool fresh = false;          // a new renderer, one that has drawn no document
+        // The most threads the program draws on at once besides its own (0: librsvg's, which the
+        // pool sizes), by which its CPU time is watched.
+        unsigned threads = 0;
+        bool fresh = false;  // a new renderer, one that has drawn no document
     };
     // A renderer taken for one document, and the CPU time it can give it.
     struct Taken {

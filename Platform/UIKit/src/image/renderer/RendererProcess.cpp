@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -60,30 +61,16 @@ bool isCrash(int signal) {
     }
 }
 
+std::uint64_t nextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 std::optional<CpuTime> cpuTimeOf(pid_t pid) {
     clockid_t clock{};
     timespec time{};
     if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
-
-// What is said on the socket, a step at a time: what is to be sent, and what came.
-class Conversation {
-public:
-    enum class Heard { more, done, ended, refused, stopped };
-    virtual ~Conversation() = default;
-    virtual bool wantsToSend() const = 0;
-    virtual void send() = 0;
-    virtual Heard receive() = 0;
-};
-
-// Reads what came into `into` (`wanted` bytes at most): the bytes read, 0 for none yet, none when
-// the socket closed or failed.
-std::optional<std::size_t> receiveSome(int socket, void* into, std::size_t wanted) {
-    const ssize_t got = recv(socket, into, wanted, MSG_DONTWAIT);
-    if (got > 0) return static_cast<std::size_t>(got);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    return std::nullopt;
 }
 
 // Carries the conversation on until it is done, the renderer ends or answers wrongly, `budget` is
@@ -266,6 +253,13 @@ private:
 
 }  // namespace
 
+std::optional<std::size_t> receiveSome(int socket, void* into, std::size_t wanted) {
+    const ssize_t got = recv(socket, into, wanted, MSG_DONTWAIT);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
+    return std::nullopt;
+}
+
 RendererWatch RendererWatch::system() {
     return {.now = [] { return Clock::now(); }, .cpuTime = cpuTimeOf};
 }
@@ -318,6 +312,7 @@ std::unique_ptr<RendererProcess> RendererProcess::start(const std::string& path,
 RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, const Needs& needs,
                                  const ProcessAllowance& allowance, unsigned threads)
     : program_(std::move(program)),
+      serial_(nextSerial()),
       pid_(pid),
       socket_(socket),
       pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
@@ -353,30 +348,42 @@ Exchanged RendererProcess::draw(const Request& request, std::span<const std::uin
                                 const VectorRendering& rendering, const ImageDecoding::DecodeLimits& decodeLimits,
                                 const WaitLimits& limits, CpuTime budget, const RendererWatch& watch,
                                 std::optional<RenderedVector>& out) {
+    DocumentExchange exchanged(socket_, request, document, rendering, decodeLimits, watch, limits.deadline);
+    const Exchanged how = exchange(exchanged, limits, budget, watch);
+    if (how == Exchanged::answered) out = std::move(exchanged.result());
+    return how;
+}
+
+Exchanged RendererProcess::exchange(Conversation& conversation, const WaitLimits& limits, CpuTime budget,
+                                    const RendererWatch& watch) {
     const auto used = cpuTime(watch);
     if (!used) return Exchanged::ended;
-    // The kernel ends the process a little past the document's budget, should the looks below not
+    // The kernel ends the process a little past the request's budget, should the looks below not
     // come in time (this program stopped, or gone): its soft CPU limit, which the process itself
-    // cannot change.
-    const rlimit cpu{static_cast<rlim_t>(documentCpuLimitSeconds(*used, budget, allowance_.lifetimeCpuSeconds)),
-                     static_cast<rlim_t>(allowance_.lifetimeCpuSeconds)};
-    (void)prlimit(pid_, RLIMIT_CPU, &cpu, nullptr);
-    // The room for its drawing a new renderer would give the document, whatever the documents
-    // before left mapped.
-    const rlimit bytes{
+    // cannot change. In whole seconds, so a limit set for an earlier request that lies past this
+    // one's budget by less than a second more is kept: requests of a few milliseconds (an
+    // animation's frames) set it about once a second.
+    const auto cpuSeconds = static_cast<rlim_t>(documentCpuLimitSeconds(*used, budget, allowance_.lifetimeCpuSeconds));
+    if (!cpuLimit_ || *cpuLimit_ < cpuSeconds || *cpuLimit_ > cpuSeconds + 1) {
+        const rlimit cpu{cpuSeconds, static_cast<rlim_t>(allowance_.lifetimeCpuSeconds)};
+        cpuLimit_ = prlimit(pid_, RLIMIT_CPU, &cpu, nullptr) == 0 ? std::optional(cpuSeconds) : std::nullopt;
+    }
+    // The room for its drawing a new renderer would give the request, whatever the requests before
+    // left mapped.
+    const auto space =
         static_cast<rlim_t>(restSpace_ && readySpace_ ? documentAddressSpace(allowance_, *readySpace_, *restSpace_)
-                                                      : allowance_.addressSpaceBytes),
-        static_cast<rlim_t>(allowance_.mostAddressSpaceBytes)};
-    (void)prlimit(pid_, RLIMIT_AS, &bytes, nullptr);
-    // Its rayon pool's threads and the thread that asks them.
+                                                      : allowance_.addressSpaceBytes);
+    if (addressSpaceLimit_ != space) {
+        const rlimit bytes{space, static_cast<rlim_t>(allowance_.mostAddressSpaceBytes)};
+        addressSpaceLimit_ = prlimit(pid_, RLIMIT_AS, &bytes, nullptr) == 0 ? std::optional(space) : std::nullopt;
+    }
+    // Its threads and the thread that asks them.
     const CpuBudget watched(budget, *used, threads_ + 1);
-    DocumentExchange exchange(socket_, request, document, rendering, decodeLimits, watch, limits.deadline);
-    Exchanged how = converse(socket_, pid_, watch, limits, watched, exchange);
+    Exchanged how = converse(socket_, pid_, watch, limits, watched, conversation);
     if (how == Exchanged::ended) how = whyItEnded(limits, watch, watched);
     if (how == Exchanged::answered) {
         ++documents_;
         restSpace_ = addressSpace();
-        out = std::move(exchange.result());
     }
     return how;
 }

@@ -6,6 +6,7 @@
 // waited for. The clocks it is watched by are given to each wait (tests replace them).
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "image/VectorRenderer.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/renderer/RendererBudget.h"
+#include "image/renderer/SharedMemory.h"
 
 namespace UIKit::image::renderer {
 
@@ -53,6 +55,21 @@ enum class Exchanged {
     stopped,   // the caller's deadline or cancellation came first
 };
 
+// What is said on a renderer's socket for one request, a step at a time: what is to be sent, and
+// what came (the reply, and what follows it).
+class Conversation {
+public:
+    enum class Heard { more, done, ended, refused, stopped };
+    virtual ~Conversation() = default;
+    virtual bool wantsToSend() const = 0;
+    virtual void send() = 0;
+    virtual Heard receive() = 0;
+};
+
+// Reads what came on `socket` into `into` (`wanted` bytes at most): the bytes read, 0 for none yet,
+// none when the socket closed or failed.
+std::optional<std::size_t> receiveSome(int socket, void* into, std::size_t wanted);
+
 class RendererProcess {
 public:
     // Starts the program at `path` set up for `needs`, with `allowance`, its threads' pool at
@@ -76,6 +93,11 @@ public:
                    const ImageDecoding::DecodeLimits& decodeLimits, const WaitLimits& limits, CpuTime budget,
                    const RendererWatch& watch, std::optional<RenderedVector>& out);
 
+    // Carries one request and its answer on, `conversation`, within `limits` and `budget` of its CPU
+    // time (counted from the request), its limits for a document set as for `draw`.
+    Exchanged exchange(Conversation& conversation, const WaitLimits& limits, CpuTime budget,
+                       const RendererWatch& watch);
+
     // Returns whether it ended, or said something unasked, since its last answer: it is not to be
     // given a document.
     bool endedWhileIdle() const;
@@ -91,6 +113,13 @@ public:
     void abandon();
 
     pid_t id() const { return pid_; }
+    // A number no other renderer of this program has had (a process id may be given again).
+    std::uint64_t serial() const { return serial_; }
+    // The socket its requests go out on and its answers come in by.
+    int socket() const { return socket_; }
+    // The memory it draws into that this program shares with it, if any.
+    SharedMemory* sharedMemory() const { return shared_.get(); }
+    void setSharedMemory(std::unique_ptr<SharedMemory> memory) { shared_ = std::move(memory); }
     // The program it runs.
     const std::string& program() const { return program_; }
     const Needs& needs() const { return needs_; }
@@ -109,6 +138,7 @@ private:
     Exchanged whyItEnded(const WaitLimits& limits, const RendererWatch& watch, const CpuBudget& budget);
 
     std::string program_;
+    std::uint64_t serial_;
     pid_t pid_;
     int socket_;
     int pidfd_;
@@ -119,6 +149,10 @@ private:
     int documents_ = 0;
     std::optional<std::int64_t> readySpace_;
     std::optional<std::int64_t> restSpace_;
+    // The soft limits it was given last (a request whose limits are the same sets none).
+    std::optional<rlim_t> cpuLimit_;
+    std::optional<rlim_t> addressSpaceLimit_;
+    std::unique_ptr<SharedMemory> shared_;
 };
 
 }  // namespace UIKit::image::renderer

@@ -1,0 +1,449 @@
+#include "UIKit/OutsideAnimation.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "Dispatch/Cancellation.h"
+#include "image/AnimationRendererProtocol.h"
+#include "image/renderer/PassedDescriptor.h"
+#include "image/renderer/RendererPool.h"
+#include "image/renderer/RendererPrograms.h"
+
+namespace UIKit {
+namespace {
+
+namespace protocol = image::renderer;
+using image::renderer::Conversation;
+using image::renderer::CpuTime;
+using image::renderer::Exchanged;
+using image::renderer::RendererPool;
+using image::renderer::RendererProcess;
+
+// Sends `bytes` on a renderer's socket, without waiting: the bytes sent, none when the renderer
+// stopped reading (what it answers then tells the rest). `descriptor`, when not -1, goes with the
+// first byte.
+std::optional<std::size_t> sendSome(int socket, const void* bytes, std::size_t size, int descriptor = -1) {
+    const ssize_t put =
+        image::renderer::sendWithDescriptor(socket, bytes, size, descriptor, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (put >= 0) return static_cast<std::size_t>(put);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    return std::nullopt;
+}
+
+// One request and its reply: the request, and what follows it (the animation's text; a descriptor
+// with its first byte), then the reply, and what follows that (the markers).
+class AnimationExchange final : public Conversation {
+public:
+    AnimationExchange(int socket, const protocol::AnimationRequest& request, std::string_view text, int descriptor)
+        : socket_(socket), request_(request), text_(text), descriptor_(descriptor) {}
+
+    bool wantsToSend() const override { return sent_ < sizeof request_ + text_.size(); }
+
+    void send() override {
+        const bool inHeader = sent_ < sizeof request_;
+        const char* from =
+            inHeader ? reinterpret_cast<const char*>(&request_) + sent_ : text_.data() + (sent_ - sizeof request_);
+        const std::size_t length = inHeader ? sizeof request_ - sent_ : sizeof request_ + text_.size() - sent_;
+        const auto put = sendSome(socket_, from, length, sent_ == 0 ? descriptor_ : -1);
+        if (!put) {
+            sent_ = sizeof request_ + text_.size();
+        } else {
+            sent_ += *put;
+        }
+    }
+
+    Heard receive() override {
+        if (got_ < sizeof reply_) {
+            const auto got =
+                image::renderer::receiveSome(socket_, reinterpret_cast<char*>(&reply_) + got_, sizeof reply_ - got_);
+            if (!got) return Heard::ended;
+            got_ += *got;
+            if (got_ < sizeof reply_) return Heard::more;
+            // An answer before the whole request was sent is not one to a whole request.
+            if (wantsToSend() || !accept()) return Heard::refused;
+        } else {
+            const auto got = image::renderer::receiveSome(socket_, markers_.data() + (got_ - sizeof reply_),
+                                                          markers_.size() - (got_ - sizeof reply_));
+            if (!got) return Heard::ended;
+            got_ += *got;
+        }
+        return got_ - sizeof reply_ == markers_.size() ? Heard::done : Heard::more;
+    }
+
+    const protocol::AnimationReply& reply() const { return reply_; }
+    const std::string& markers() const { return markers_; }
+
+private:
+    // Checks the reply against the request before what follows it is read.
+    bool accept() {
+        if (reply_.magic != protocol::kAnimationReplyMagic) return false;
+        const bool nothingFollows = reply_.markers == 0 && reply_.markerBytes == 0;
+        if (request_.step == protocol::AnimationStep::draw) {
+            return nothingFollows && (reply_.outcome == protocol::AnimationOutcome::drawn ||
+                                      reply_.outcome == protocol::AnimationOutcome::unknown ||
+                                      reply_.outcome == protocol::AnimationOutcome::failed);
+        }
+        if (reply_.outcome == protocol::AnimationOutcome::notAnAnimation) return nothingFollows;
+        if (reply_.outcome != protocol::AnimationOutcome::loaded) return false;
+        // The markers' names come from the text: there are no more of them, nor longer, than it holds.
+        if (reply_.markers > text_.size() ||
+            reply_.markerBytes > reply_.markers * sizeof(protocol::AnimationMarker) + text_.size()) {
+            return false;
+        }
+        markers_.assign(static_cast<std::size_t>(reply_.markerBytes), '\0');
+        return true;
+    }
+
+    int socket_;
+    protocol::AnimationRequest request_;
+    std::string_view text_;
+    int descriptor_;
+    std::size_t sent_ = 0;
+    protocol::AnimationReply reply_;
+    std::size_t got_ = 0;
+    std::string markers_;
+};
+
+// Returns the markers of a load's reply; none when they do not read as the reply says.
+std::optional<std::vector<OutsideAnimation::Marker>> markersOf(const AnimationExchange& exchange) {
+    std::vector<OutsideAnimation::Marker> markers;
+    std::string_view left = exchange.markers();
+    for (std::uint64_t i = 0; i < exchange.reply().markers; ++i) {
+        protocol::AnimationMarker marker;
+        if (left.size() < sizeof marker) return std::nullopt;
+        std::memcpy(&marker, left.data(), sizeof marker);
+        left.remove_prefix(sizeof marker);
+        if (marker.nameBytes > left.size()) return std::nullopt;
+        markers.push_back({std::string(left.substr(0, static_cast<std::size_t>(marker.nameBytes))), marker.startFrame,
+                           marker.endFrame});
+        left.remove_prefix(static_cast<std::size_t>(marker.nameBytes));
+    }
+    if (!left.empty()) return std::nullopt;
+    return markers;
+}
+
+bool validLimits(const OutsideAnimationLimits& limits) {
+    return limits.loadCPUSeconds > 0 && limits.frameCPUSeconds > 0 && limits.rendererBytes > 0;
+}
+
+}  // namespace
+
+struct OutsideAnimation::State {
+    std::string text;
+    std::uint64_t number = 0;
+    std::mutex mutex;
+    // The renderer that has answered nothing but this animation's load, if any (by its serial).
+    std::uint64_t loadedOnlyInto = 0;
+    // The frames refused for the animation's own causes, at the sizes asked for.
+    std::set<std::tuple<std::size_t, int, int>> refused;
+};
+
+namespace {
+
+// The animations' numbers, which the renderers keep them under.
+std::uint64_t nextAnimationNumber() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
+// What one call does with the renderers: takes one, says what it asks, and tells how it went.
+class Call {
+public:
+    Call(const OutsideAnimationLimits& limits, std::string program)
+        : limits_(limits),
+          program_(std::move(program)),
+          pool_(image::renderer::rendererPool()),
+          watch_(pool_.watch()),
+          wait_(watch_, limits.waitSeconds, limits.cancellation) {}
+
+    bool valid() const { return wait_.valid(); }
+
+    // Takes a renderer (a fresh one when asked) for one load and one frame.
+    std::optional<RendererPool::Taken> take(bool fresh, OutsideAnimationFailure& failure) {
+        const RendererPool::Ask ask{.program = program_,
+                                    .allowance = image::renderer::processAllowance(
+                                        limits_.rendererBytes, image::renderer::InheritedLimits::ofThisProcess()),
+                                    .budget = image::renderer::callerSeconds(limits_.loadCPUSeconds) +
+                                              image::renderer::callerSeconds(limits_.frameCPUSeconds),
+                                    .threads = std::max(std::thread::hardware_concurrency(), 1U),
+                                    .fresh = fresh};
+        RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
+        auto taken = pool_.take(ask, wait_.limits(), &refusal);
+        if (!taken) {
+            failure = refusal == RendererPool::Refusal::stopped ? OutsideAnimationFailure::stopped
+                                                                : OutsideAnimationFailure::unavailable;
+        }
+        return taken;
+    }
+
+    // Carries one request on with `process`, within `budget` of its CPU time.
+    Exchanged exchange(RendererProcess& process, AnimationExchange& exchange, double seconds, CpuTime most) {
+        pool_.tell(image::renderer::RendererEvent::documentGiven, process.id());
+        return process.exchange(exchange, wait_.limits(), std::min(image::renderer::callerSeconds(seconds), most),
+                                watch_);
+    }
+
+    RendererPool& pool() { return pool_; }
+
+private:
+    const OutsideAnimationLimits& limits_;
+    std::string program_;
+    RendererPool& pool_;
+    image::renderer::RendererWatch watch_;
+    image::renderer::CallerWait wait_;
+};
+
+// How one attempt went.
+enum class Attempt {
+    done,          // answered as asked
+    notAnimation,  // the renderer answered that the text is no animation
+    spent,         // the budget was spent
+    failed,        // the renderer answered wrongly or ended: the failure is set
+};
+
+// What failing to get an answer from a renderer means: a crash while it drew the animation is the
+// animation's doing; a renderer that ended for another cause (a kill the kit did not send) or
+// answered what was not asked, or that no request reached, is not known to be.
+OutsideAnimationFailure failureOf(Exchanged how) {
+    switch (how) {
+        case Exchanged::stopped:
+            return OutsideAnimationFailure::stopped;
+        case Exchanged::crashed:
+            return OutsideAnimationFailure::refused;
+        default:
+            return OutsideAnimationFailure::unavailable;
+    }
+}
+
+// Loads the animation into the renderer: the reply and its markers, in `exchange`.
+Attempt loadInto(Call& call, RendererPool::Taken& taken, OutsideAnimation::State& state,
+                 const OutsideAnimationLimits& limits, std::optional<AnimationExchange>& exchange,
+                 OutsideAnimationFailure& failure) {
+    const protocol::AnimationRequest request{
+        .step = protocol::AnimationStep::load, .animation = state.number, .documentBytes = state.text.size()};
+    exchange.emplace(taken.process->socket(), request, state.text, -1);
+    const Exchanged how = call.exchange(*taken.process, *exchange, limits.loadCPUSeconds, taken.budget);
+    if (how == Exchanged::spent) return Attempt::spent;
+    if (how != Exchanged::answered) {
+        failure = failureOf(how);
+        return Attempt::failed;
+    }
+    if (exchange->reply().outcome == protocol::AnimationOutcome::notAnAnimation) return Attempt::notAnimation;
+    if (taken.process->documents() == 1) {
+        const std::lock_guard lock(state.mutex);
+        state.loadedOnlyInto = taken.process->serial();
+    }
+    return Attempt::done;
+}
+
+}  // namespace
+
+OutsideAnimation::OutsideAnimation(std::unique_ptr<State> state, Facts facts)
+    : state_(std::move(state)), facts_(std::move(facts)) {}
+
+OutsideAnimation::~OutsideAnimation() = default;
+
+std::shared_ptr<const OutsideAnimation> OutsideAnimation::load(std::string text, const OutsideAnimationLimits& limits,
+                                                               OutsideAnimationFailure* failure) {
+    OutsideAnimationFailure why = OutsideAnimationFailure::refused;
+    const auto fail = [&](OutsideAnimationFailure reason) -> std::shared_ptr<const OutsideAnimation> {
+        if (failure) *failure = reason;
+        return nullptr;
+    };
+    if (text.empty() || text.size() > protocol::kMostAnimationBytes || !validLimits(limits)) {
+        return fail(OutsideAnimationFailure::refused);
+    }
+    if (!(limits.waitSeconds > 0) || (limits.cancellation && limits.cancellation->isCancelled())) {
+        return fail(OutsideAnimationFailure::stopped);
+    }
+    const std::string program = image::renderer::rendererProgram(protocol::kAnimationProgramName, "vector animations");
+    if (program.empty()) return fail(OutsideAnimationFailure::notInstalled);
+    auto state = std::make_unique<State>();
+    state->text = std::move(text);
+    state->number = nextAnimationNumber();
+    Call call(limits, program);
+    if (!call.valid()) return fail(OutsideAnimationFailure::unavailable);
+    // A budget spent in a renderer that had drawn before is tried once more in a fresh one: only
+    // there is the spending the animation's own.
+    for (const bool fresh : {false, true}) {
+        auto taken = call.take(fresh, why);
+        if (!taken) return fail(why);
+        const bool first = taken->process->documents() == 0;
+        std::optional<AnimationExchange> exchange;
+        switch (loadInto(call, *taken, *state, limits, exchange, why)) {
+            case Attempt::done: {
+                auto markers = markersOf(*exchange);
+                const protocol::AnimationReply reply = exchange->reply();
+                if (!markers) {
+                    call.pool().drop(std::move(taken->process));
+                    return fail(OutsideAnimationFailure::refused);
+                }
+                call.pool().giveBack(std::move(taken->process));
+                Facts facts{.frameRate = reply.frameRate,
+                            .totalFrames = static_cast<std::size_t>(reply.totalFrames),
+                            .width = static_cast<std::size_t>(reply.width),
+                            .height = static_cast<std::size_t>(reply.height),
+                            .markers = std::move(*markers)};
+                return std::shared_ptr<const OutsideAnimation>(
+                    new OutsideAnimation(std::move(state), std::move(facts)));
+            }
+            case Attempt::notAnimation:
+                call.pool().giveBack(std::move(taken->process));
+                return fail(OutsideAnimationFailure::refused);
+            case Attempt::spent:
+                call.pool().drop(std::move(taken->process));
+                if (first) return fail(OutsideAnimationFailure::refused);
+                continue;
+            case Attempt::failed:
+                call.pool().drop(std::move(taken->process));
+                return fail(why);
+        }
+    }
+    return fail(OutsideAnimationFailure::refused);
+}
+
+std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int width, int height,
+                                                     const OutsideAnimationLimits& limits,
+                                                     OutsideAnimationFailure* failure) const {
+    OutsideAnimationFailure why = OutsideAnimationFailure::refused;
+    const auto fail = [&](OutsideAnimationFailure reason) -> std::optional<UIImagePixels> {
+        if (failure) *failure = reason;
+        return std::nullopt;
+    };
+    if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > protocol::kMostAnimationFramePixels ||
+        !validLimits(limits)) {
+        return fail(OutsideAnimationFailure::refused);
+    }
+    const auto key = std::make_tuple(frame, width, height);
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (state_->refused.contains(key)) return fail(OutsideAnimationFailure::refused);
+    }
+    if (!(limits.waitSeconds > 0) || (limits.cancellation && limits.cancellation->isCancelled())) {
+        return fail(OutsideAnimationFailure::stopped);
+    }
+    const std::string program = image::renderer::rendererProgram(protocol::kAnimationProgramName, "vector animations");
+    if (program.empty()) return fail(OutsideAnimationFailure::notInstalled);
+    Call call(limits, program);
+    if (!call.valid()) return fail(OutsideAnimationFailure::unavailable);
+    const auto refuse = [&] {
+        const std::lock_guard lock(state_->mutex);
+        state_->refused.insert(key);
+        return fail(OutsideAnimationFailure::refused);
+    };
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    auto taken = call.take(false, why);
+    if (!taken) return fail(why);
+    RendererProcess& process = *taken->process;
+    const auto drop = [&](OutsideAnimationFailure reason) {
+        call.pool().drop(std::move(taken->process));
+        return fail(reason);
+    };
+    // A renderer that has answered nothing keeps no animation: it is loaded at once. A frame's cost
+    // is its own in a renderer that has done nothing else.
+    const bool fresh = [&] {
+        if (process.documents() == 0) return true;
+        const std::lock_guard lock(state_->mutex);
+        return process.documents() == 1 && state_->loadedOnlyInto == process.serial();
+    }();
+    bool loaded = false;
+    const auto load = [&]() -> std::optional<std::optional<UIImagePixels>> {
+        std::optional<AnimationExchange> exchange;
+        switch (loadInto(call, *taken, *state_, limits, exchange, why)) {
+            case Attempt::done:
+                loaded = true;
+                return std::nullopt;
+            case Attempt::notAnimation:
+                call.pool().drop(std::move(taken->process));
+                return refuse();
+            case Attempt::spent:
+                if (!fresh) return drop(OutsideAnimationFailure::unavailable);
+                call.pool().drop(std::move(taken->process));
+                return refuse();
+            case Attempt::failed:
+                if (why != OutsideAnimationFailure::refused) break;
+                call.pool().drop(std::move(taken->process));
+                return refuse();
+        }
+        return drop(why);
+    };
+    if (process.documents() == 0) {
+        if (auto failed = load()) return *failed;
+    }
+    // Memory for the bitmap, made anew for a renderer that has none large enough.
+    if (!process.sharedMemory() || process.sharedMemory()->bytes() < bytes) {
+        auto memory = image::renderer::SharedMemory::make(bytes);
+        if (!memory) {
+            call.pool().giveBack(std::move(taken->process));
+            return fail(OutsideAnimationFailure::unavailable);
+        }
+        process.setSharedMemory(std::move(memory));
+    }
+    for (;;) {
+        image::renderer::SharedMemory& memory = *process.sharedMemory();
+        const protocol::AnimationRequest request{.step = protocol::AnimationStep::draw,
+                                                 .animation = state_->number,
+                                                 .frame = frame,
+                                                 .width = width,
+                                                 .height = height,
+                                                 .newSharedBytes = memory.given() ? 0 : memory.bytes()};
+        AnimationExchange draw(process.socket(), request, {}, memory.given() ? -1 : memory.descriptor());
+        const Exchanged how = call.exchange(process, draw, limits.frameCPUSeconds, taken->budget);
+        if (how == Exchanged::spent) {
+            // The frame's own cost only where the renderer had done nothing but load the animation for
+            // it; in one that drew before, it is left blank this time and asked for again the next.
+            if (fresh) {
+                call.pool().drop(std::move(taken->process));
+                return refuse();
+            }
+            return drop(OutsideAnimationFailure::unavailable);
+        }
+        if (how == Exchanged::crashed) {
+            call.pool().drop(std::move(taken->process));
+            return refuse();
+        }
+        if (how != Exchanged::answered) return drop(failureOf(how));
+        memory.setGiven();
+        switch (draw.reply().outcome) {
+            case protocol::AnimationOutcome::drawn: {
+                auto pixels = UIImagePixels::transparent(width, height);
+                std::memcpy(pixels.argb.data(), memory.words(), pixels.argb.size() * sizeof(std::uint32_t));
+                call.pool().giveBack(std::move(taken->process));
+                return pixels;
+            }
+            case protocol::AnimationOutcome::unknown:
+                // It let the animation go: loaded again (a renderer that says so of one it has just
+                // loaded answers wrongly).
+                if (loaded) {
+                    call.pool().drop(std::move(taken->process));
+                    return refuse();
+                }
+                if (auto failed = load()) return *failed;
+                continue;
+            default:
+                return drop(OutsideAnimationFailure::unavailable);
+        }
+    }
+}
+
+std::optional<std::vector<std::string>> missingAnimationRenderer() {
+    return image::renderer::missingRendererProgram(protocol::kAnimationProgramName);
+}
+
+ScopedAnimationRendererProgram::ScopedAnimationRendererProgram(std::string program)
+    : previous_(image::renderer::overrideRendererProgram(protocol::kAnimationProgramName, std::move(program))) {}
+
+ScopedAnimationRendererProgram::~ScopedAnimationRendererProgram() {
+    image::renderer::overrideRendererProgram(protocol::kAnimationProgramName, std::move(previous_));
+}
+
+}  // namespace UIKit

@@ -1,0 +1,313 @@
+// A vector animation from outside is parsed and drawn frame by frame in the animation renderer's own
+// process: its frames as rlottie draws them, what ends a frame, what is the animation's own failure,
+// and what the renderer may do.
+#include "UIKit/OutsideAnimation.h"
+
+#include <gtest/gtest.h>
+#include <rlottie.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dispatch/Cancellation.h"
+#include "image/VectorRenderer.h"
+#include "support/RendererObservers.h"
+
+namespace UIKit {
+namespace {
+
+using image::Renderers;
+using image::waitedFor;
+
+// A number property from `from` at frame 0 to `to` at frame 29.
+std::string animationRunning(const std::string& from, const std::string& to) {
+    return R"({"a":1,"k":[{"t":0,"s":[)" + from +
+           R"(],"i":{"x":[0.5],"y":[1]},"o":{"x":[0.5],"y":[0]}},{"t":29,"s":[)" + to + "]}]}";
+}
+
+// An animation of 100 × 100, frames 0 to 29 at 30 a second, with two markers: a rounded square
+// moving, turning and filled, and a star stroked in dashes; `strokeWidth` and `dash` set the star's
+// stroke.
+std::string animationSample(const std::string& strokeWidth = "3", const std::string& dash = "4") {
+    return R"({"v":"5.7.4","fr":30,"ip":0,"op":30,"w":100,"h":100,"layers":[)"
+           R"({"ty":4,"ind":1,"ip":0,"op":30,"st":0,"ks":{"p":)" +
+           animationRunning("20,20", "80,70") + R"(,"r":)" + animationRunning("0", "180") +
+           R"(},"shapes":[{"ty":"rc","p":{"k":[0,0]},"s":{"k":[30,20]},"r":{"k":4}},)"
+           R"({"ty":"fl","c":{"k":[0.9,0.2,0.1,1]},"o":{"k":100}}]},)"
+           R"({"ty":4,"ind":2,"ip":0,"op":30,"st":0,"ks":{"p":{"k":[50,50]}},"shapes":[)"
+           R"({"ty":"sr","sy":1,"pt":{"k":5},"p":{"k":[0,0]},"r":{"k":0},"ir":{"k":12},"is":{"k":0},)"
+           R"("or":{"k":30},"os":{"k":0}},{"ty":"st","c":{"k":[0.1,0.3,0.8,1]},"o":{"k":100},"w":{"k":)" +
+           strokeWidth + R"(},"d":[{"n":"d","v":{"k":)" + dash + R"(}},{"n":"g","v":{"k":)" + dash +
+           R"(}}]}]}],"markers":[{"cm":"LoopStart","tm":10,"dr":0},{"cm":"LoopEnd","tm":20,"dr":9}]})";
+}
+
+// A static rectangle of 1000 × 1000 stroked 1000 wide in dashes of 0.5, on a frame its size: a
+// moment for rlottie drawn small, seconds at 384 × 384.
+const std::string kAnimationThickStroke =
+    R"({"v":"5.7.4","fr":30,"ip":0,"op":10,"w":1000,"h":1000,"layers":[{"ty":4,"ip":0,"op":10,"st":0,)"
+    R"("ks":{"p":{"k":[500,500]}},"shapes":[{"ty":"rc","p":{"k":[0,0]},"s":{"k":[1000,1000]},"r":{"k":0}},)"
+    R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":1000},)"
+    R"("d":[{"n":"d","v":{"k":0.5}},{"n":"g","v":{"k":0.5}}]}]}]})";
+
+// rlottie's own drawing of `text`, in this process.
+class AnimationReference {
+public:
+    explicit AnimationReference(const std::string& text)
+        : animation_(rlottie::Animation::loadFromData(text, "reference", "", false)) {}
+    const rlottie::Animation& animation() const { return *animation_; }
+    std::vector<std::uint32_t> frame(std::size_t frame, int width, int height) const {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+        rlottie::Surface surface(pixels.data(), width, height, static_cast<std::size_t>(width) * 4);
+        animation_->renderSync(frame, surface, true);
+        return pixels;
+    }
+
+private:
+    std::unique_ptr<rlottie::Animation> animation_;
+};
+
+// The CPU clock of a renderer, for a test: the real one, read `extra` more from the second reading
+// after the renderer was given a request that `charge` chose (the first reading is the request's
+// start).
+class AnimationCharge {
+public:
+    AnimationCharge() {
+        image::setVectorRendererClocksForTesting(image::VectorRendererClocks{
+            .now = [] { return std::chrono::steady_clock::now(); },
+            .cpuTime = [this](pid_t pid) -> std::optional<std::chrono::nanoseconds> {
+                clockid_t clock{};
+                timespec time{};
+                if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
+                const auto real = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+                const std::lock_guard lock(mutex_);
+                auto found = readings_.find(pid);
+                if (found == readings_.end()) return real;
+                return found->second++ > 0 ? real + std::chrono::seconds(10) : real;
+            }});
+    }
+    ~AnimationCharge() { image::setVectorRendererClocksForTesting(std::nullopt); }
+    // Charges the request the renderer `pid` is given now.
+    void charge(int pid) {
+        const std::lock_guard lock(mutex_);
+        readings_[pid] = 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<pid_t, int> readings_;
+};
+
+class OutsideAnimationTest : public ::testing::Test {
+protected:
+    void SetUp() override { image::endIdleVectorRenderers(); }
+    void TearDown() override { image::endIdleVectorRenderers(); }
+};
+
+// The renderer reads the animation as rlottie reads it here, and draws each of its frames, at any
+// size, as rlottie draws it: all in one renderer, started for the animation and kept for its frames.
+TEST_F(OutsideAnimationTest, DrawsEveryFrameAsRlottieDrawsItInAProcessOfItsOwn) {
+    const std::string text = animationSample();
+    const AnimationReference reference(text);
+    const Renderers renderers;
+    const auto animation = OutsideAnimation::load(text);
+    ASSERT_TRUE(animation);
+    const auto& facts = animation->facts();
+    EXPECT_DOUBLE_EQ(facts.frameRate, reference.animation().frameRate());
+    EXPECT_EQ(facts.totalFrames, reference.animation().totalFrame());
+    EXPECT_EQ(facts.width, 100U);
+    EXPECT_EQ(facts.height, 100U);
+    EXPECT_EQ(facts.markers, (std::vector<OutsideAnimation::Marker>{{"LoopStart", 10, 10}, {"LoopEnd", 20, 29}}));
+    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{160, 90}, std::pair{33, 200}}) {
+        for (std::size_t frame = 0; frame < facts.totalFrames; ++frame) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + ", frame " + std::to_string(frame));
+            const auto drawn = animation->frame(frame, width, height);
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->width, width);
+            EXPECT_EQ(drawn->height, height);
+            EXPECT_TRUE(drawn->argb == reference.frame(frame, width, height));
+        }
+    }
+    // Past the last frame: the last.
+    EXPECT_TRUE(animation->frame(1000, 64, 64)->argb == reference.frame(29, 64, 64));
+    ASSERT_EQ(renderers.started().size(), 1U);
+    EXPECT_NE(renderers.started()[0], getpid());
+}
+
+// Animations drawn one after another share a renderer and none of their pixels; one the renderer let
+// go for others is loaded again when its frame is asked for.
+TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingElse) {
+    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<const OutsideAnimation>> animations;
+    for (int i = 0; i < 6; ++i) {
+        texts.push_back(animationSample(std::to_string(1 + i), std::to_string(2 + i)));
+        animations.push_back(OutsideAnimation::load(texts.back()));
+        ASSERT_TRUE(animations.back());
+    }
+    const Renderers renderers;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < animations.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto drawn = animations[i]->frame(7, 80, 80);
+            ASSERT_TRUE(drawn);
+            EXPECT_TRUE(drawn->argb == AnimationReference(texts[i]).frame(7, 80, 80));
+        }
+    }
+    EXPECT_TRUE(renderers.started().empty());
+}
+
+// A frame that spends its CPU time is not drawn, and its renderer is ended; the animation goes on, a
+// new renderer loading it for the next frame. The frame was the animation's own only where the
+// renderer had done nothing else: then it is not asked for again at that size.
+TEST_F(OutsideAnimationTest, AFramePastItsBudgetIsNotDrawnAndTheAnimationGoesOn) {
+    const std::string text = animationSample();
+    const auto animation = OutsideAnimation::load(text);
+    ASSERT_TRUE(animation);
+    ASSERT_TRUE(animation->frame(0, 64, 64));
+    AnimationCharge charge;
+    int requests = 0;
+    std::atomic<bool> charging = true;
+    const Renderers renderers({}, [&](int pid) {
+        ++requests;
+        if (charging) charge.charge(pid);
+    });
+    // In the renderer that drew frame 0: not the frame's own.
+    OutsideAnimationFailure failure{};
+    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    ASSERT_EQ(renderers.given().size(), 1U);
+    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    // In a new one, which loads the animation first and is charged for the frame: the frame's own.
+    charging = false;
+    const Renderers fresh({}, [&](int pid) {
+        if (++requests == 3) charge.charge(pid);
+    });
+    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    EXPECT_EQ(fresh.started().size(), 1U);
+    EXPECT_EQ(fresh.given().size(), 2U);
+    // Not asked for again at that size; asked for at another, and the next frame is drawn.
+    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    EXPECT_EQ(fresh.given().size(), 2U);
+    const AnimationReference reference(text);
+    EXPECT_TRUE(animation->frame(5, 65, 64)->argb == reference.frame(5, 65, 64));
+    EXPECT_TRUE(animation->frame(6, 64, 64)->argb == reference.frame(6, 64, 64));
+    // Loaded by a new renderer, whose first frame is charged: the frame's own (the load, in the
+    // same renderer, is no frame's).
+    image::endIdleVectorRenderers();
+    const auto loaded = OutsideAnimation::load(text);
+    ASSERT_TRUE(loaded);
+    const Renderers again({}, [&](int pid) { charge.charge(pid); });
+    EXPECT_FALSE(loaded->frame(0, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    EXPECT_TRUE(again.started().empty());
+}
+
+// A frame is bounded by the CPU time its renderer spends, all its threads together: a thick stroke in
+// fine dashes, which takes rlottie seconds at 384 × 384, is ended at its budget, and drawn small.
+TEST_F(OutsideAnimationTest, AFrameIsEndedAtItsBudgetOfCPUTime) {
+    const auto animation = OutsideAnimation::load(kAnimationThickStroke);
+    ASSERT_TRUE(animation);
+    const auto drawn = animation->frame(0, 64, 64);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->argb == AnimationReference(kAnimationThickStroke).frame(0, 64, 64));
+    const Renderers renderers;
+    OutsideAnimationFailure failure{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(animation->frame(0, 384, 384, {.frameCPUSeconds = 0.05}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_EQ(renderers.given().size(), 1U);
+    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+}
+
+// The caller's cancellation ends a frame at once, and one already cancelled asks no renderer; a
+// renderer ended by someone else than the kit is not the animation's doing: the frame is asked for
+// again, and drawn.
+TEST_F(OutsideAnimationTest, ACancelledFrameOrARendererEndedFromOutsideIsAskedForAgain) {
+    const std::string text = animationSample();
+    const auto animation = OutsideAnimation::load(text);
+    ASSERT_TRUE(animation);
+    Dispatch::CancellationSource source;
+    const auto token = source.token();
+    OutsideAnimationFailure failure{};
+    {
+        const Renderers renderers({}, [&](int) { source.cancel(); });
+        EXPECT_FALSE(animation->frame(3, 64, 64, {.cancellation = &token}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::stopped);
+        ASSERT_EQ(renderers.given().size(), 1U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    {
+        const Renderers renderers;
+        EXPECT_FALSE(animation->frame(3, 64, 64, {.cancellation = &token}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::stopped);
+        EXPECT_TRUE(renderers.given().empty());
+    }
+    {
+        const Renderers renderers({}, [&](int pid) { kill(pid, SIGKILL); });
+        EXPECT_FALSE(animation->frame(3, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    }
+    EXPECT_TRUE(animation->frame(3, 64, 64)->argb == AnimationReference(text).frame(3, 64, 64));
+}
+
+// A renderer that crashes while it draws a frame (a fault, an abort) crashed on the animation's
+// doing: the frame is not asked for again at that size, and the others are drawn.
+TEST_F(OutsideAnimationTest, AFrameThatCrashesItsRendererIsTheAnimationsOwn) {
+    const std::string text = animationSample();
+    const auto animation = OutsideAnimation::load(text);
+    ASSERT_TRUE(animation);
+    OutsideAnimationFailure failure{};
+    {
+        const Renderers renderers({}, [&](int pid) { kill(pid, SIGSEGV); });
+        EXPECT_FALSE(animation->frame(4, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        ASSERT_EQ(renderers.given().size(), 1U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    const Renderers renderers;
+    EXPECT_FALSE(animation->frame(4, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    EXPECT_TRUE(renderers.given().empty());
+    EXPECT_TRUE(animation->frame(5, 64, 64)->argb == AnimationReference(text).frame(5, 64, 64));
+}
+
+// What is no animation is refused, by the renderer or before it; without the program nothing is
+// drawn, and where it was looked for is told.
+TEST_F(OutsideAnimationTest, RefusesWhatIsNoAnimationAndDrawsNothingWithoutTheRenderer) {
+    OutsideAnimationFailure failure{};
+    for (const std::string& text : {std::string("{not an animation"), std::string(), std::string("[]")}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(OutsideAnimation::load(text, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    }
+    const auto animation = OutsideAnimation::load(animationSample());
+    ASSERT_TRUE(animation);
+    EXPECT_FALSE(animation->frame(0, 0, 10, {}, &failure));
+    EXPECT_FALSE(animation->frame(0, 5000, 5000, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    EXPECT_FALSE(missingAnimationRenderer());
+    const ScopedAnimationRendererProgram none("");
+    EXPECT_FALSE(OutsideAnimation::load(animationSample(), {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::notInstalled);
+    EXPECT_FALSE(animation->frame(0, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::notInstalled);
+    const auto lookedAt = missingAnimationRenderer();
+    ASSERT_TRUE(lookedAt && !lookedAt->empty());
+    EXPECT_EQ(lookedAt->front(),
+              std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/VurizAnimationRenderer");
+}
+
+}  // namespace
+}  // namespace UIKit
