@@ -117,9 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 VurizFuzz::drawVectorAnimationFrameWithinItsLimits(*animation, frame, pixels, held, read);
             if (pixels != 64) continue;
 
-            // The one differential check, for frames the kit draws (not left blank for their weight).
-            const auto cost = canonical.cost->cost(animation->renderedFrameIndex(frame), pixels, pixels);
-            if (!(cost.seconds <= limits.maximumFrameSeconds) || !(cost.bytes <= limits.maximumFrameBytes)) continue;
+            // The one differential check.
             if (!original) {
                 original.emplace(
                     vectorAnimationReadsAsTheKitsTree(json, canonical.json)

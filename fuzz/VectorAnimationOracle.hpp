@@ -69,7 +69,8 @@ UIKit::UIImagePixels drawVectorAnimationFrameWithinItsLimits(const VurizUI::Vect
     const auto drawing = measureAllocationsOnEveryThread([&] { drawn = animation.render(frame, pixels, pixels); });
     holdVectorAnimationStep(
         "frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels", drawing, held,
-        limits.maximumFrameSeconds * kVectorAnimationFrameTimeMargin, limits.maximumFrameBytes, [&] {
+        limits.maximumFrameSeconds * kVectorAnimationFrameTimeMargin, static_cast<double>(limits.maximumLoadBytes),
+        [&] {
             const auto fresh = read();
             return measureAllocationsOnEveryThread([&] { (void)fresh->render(frame, pixels, pixels); });
         });

@@ -18,35 +18,44 @@
 #include "VurizLogging/Logger.hpp"
 #include "VurizUI/Files/FileContainment.h"
 #include "VurizUI/ResourceBundle.h"
+#include "UIKit/OutsideAnimation.h"
 #include "UIKitViews/VectorAnimationShape.h"
 
 namespace VurizUI {
 
 struct VectorAnimation::Impl {
-    std::unique_ptr<rlottie::Animation> animation;
+    // Parsed here (the app's own), or by the animation renderer (from outside).
+    std::unique_ptr<rlottie::Animation> own;
+    std::shared_ptr<const UIKit::OutsideAnimation> outside;
+    double frameRate = 0;
+    std::size_t totalFrames = 0;
+    CoreGraphics::CGSize size;
     std::vector<Marker> markers;
-    std::shared_ptr<const detail::VectorAnimationCostModel> cost;
     std::string key;
-    // The sizes a frame was left blank at, so that each is told once.
-    std::vector<std::pair<int, int>> blankSizes;
+    // The sizes a frame was refused at, so that each is told once.
+    std::vector<std::pair<int, int>> refusedSizes;
 };
 
 namespace {
 
 using VurizLogging::Logger;
 
-std::vector<VectorAnimation::Marker> vectorAnimationMarkers(const rlottie::Animation& animation) {
-    std::vector<VectorAnimation::Marker> markers;
-    for (const auto& [name, start, end] : animation.markers()) {
-        markers.push_back({name, static_cast<double>(start), static_cast<double>(end)});
-    }
-    return markers;
+// Where an animation's file lies: the app's own are drawn in this process.
+enum class Origin { own, outside };
+
+UIKit::OutsideAnimationLimits outsideLimits() {
+    const auto& limits = VectorAnimation::limits;
+    return {.loadCPUSeconds = limits.maximumParseSeconds,
+            .frameCPUSeconds = limits.maximumFrameSeconds,
+            .rendererBytes = limits.maximumRendererBytes};
 }
 
 // Reads the animation `json` (picture files from `folder`) and hands the renderer the canonical text
-// of what was weighed; none, with a warning about the file at `key`, when it is refused.
+// of what was checked: rlottie here for the app's own, the animation renderer for one from outside.
+// None, with a warning about the file at `key`, when it is refused.
 std::shared_ptr<VectorAnimation::Impl> loadVectorAnimation(std::string_view json, const std::string& key,
-                                                           const std::optional<std::filesystem::path>& folder) {
+                                                           const std::optional<std::filesystem::path>& folder,
+                                                           Origin origin) {
     auto canonical = detail::canonicalVectorAnimation(json, folder);
     if (canonical.fault != detail::VectorAnimationFault::none) {
         Logger::warning("Refused vector animation that " + std::string(detail::describe(canonical.fault)) + ": " + key,
@@ -54,13 +63,50 @@ std::shared_ptr<VectorAnimation::Impl> loadVectorAnimation(std::string_view json
         return nullptr;
     }
     auto impl = std::make_shared<VectorAnimation::Impl>();
-    // Pictures are embedded in the canonical text: the renderer is given no folder to read from.
-    impl->animation = rlottie::Animation::loadFromData(std::move(canonical.json), key, "/nonexistent/", false);
-    if (!impl->animation) return nullptr;
-    impl->markers = vectorAnimationMarkers(*impl->animation);
-    impl->cost = std::move(canonical.cost);
     impl->key = key;
+    if (origin == Origin::own) {
+        // Pictures are embedded in the canonical text: the renderer is given no folder to read from.
+        impl->own = rlottie::Animation::loadFromData(std::move(canonical.json), key, "/nonexistent/", false);
+        if (!impl->own) return nullptr;
+        impl->frameRate = impl->own->frameRate();
+        impl->totalFrames = impl->own->totalFrame();
+        std::size_t width = 0, height = 0;
+        impl->own->size(width, height);
+        impl->size = {static_cast<double>(width), static_cast<double>(height)};
+        for (const auto& [name, start, end] : impl->own->markers()) {
+            impl->markers.push_back({name, static_cast<double>(start), static_cast<double>(end)});
+        }
+        return impl;
+    }
+    UIKit::OutsideAnimationFailure failure{};
+    impl->outside = UIKit::OutsideAnimation::load(std::move(canonical.json), outsideLimits(), &failure);
+    if (!impl->outside) {
+        if (failure != UIKit::OutsideAnimationFailure::notInstalled) {
+            Logger::warning(std::string(failure == UIKit::OutsideAnimationFailure::refused
+                                            ? "Refused vector animation that the renderer could not read: "
+                                            : "Could not load vector animation now: ") +
+                                key,
+                            Logger::Category::general);
+        }
+        return nullptr;
+    }
+    const auto& facts = impl->outside->facts();
+    impl->frameRate = facts.frameRate;
+    impl->totalFrames = facts.totalFrames;
+    impl->size = {static_cast<double>(facts.width), static_cast<double>(facts.height)};
+    for (const auto& marker : facts.markers) {
+        impl->markers.push_back(
+            {marker.name, static_cast<double>(marker.startFrame), static_cast<double>(marker.endFrame)});
+    }
     return impl;
+}
+
+// Returns whether the file at `path` (resolved) is the app's own: in its main bundle or the kit's.
+bool isOwnAnimationFile(const std::filesystem::path& path) {
+    const auto caches = VurizFoundation::FileManagerExt::cachesDirectoryURL();
+    if (caches && FileContainment::isInsideAny(path, {std::filesystem::path(caches->path())})) return false;
+    return FileContainment::isInsideAny(path,
+                                        {Foundation::Bundle::main()->bundlePath(), BundleExt::vurizUI().bundlePath()});
 }
 
 }  // namespace
@@ -99,7 +145,8 @@ std::optional<VectorAnimation> VectorAnimation::filepath(const std::filesystem::
     if (auto cached = cache.animation(key)) return cached;
     const auto contents = Foundation::FileManager::defaultManager().contents(key, limits.maximumFileBytes);
     if (!contents) return std::nullopt;
-    auto impl = loadVectorAnimation(*contents, key, std::filesystem::path(key).parent_path());
+    auto impl = loadVectorAnimation(*contents, key, std::filesystem::path(key).parent_path(),
+                                    isOwnAnimationFile(key) ? Origin::own : Origin::outside);
     if (!impl) return std::nullopt;
     VectorAnimation animation(std::move(impl));
     cache.setAnimation(animation, key);
@@ -108,26 +155,22 @@ std::optional<VectorAnimation> VectorAnimation::filepath(const std::filesystem::
 
 std::optional<VectorAnimation> VectorAnimation::fromJSON(std::string json, const std::string& key) {
     // No resource folder: such an animation may only embed its pictures.
-    auto impl = loadVectorAnimation(json, key, std::nullopt);
+    auto impl = loadVectorAnimation(json, key, std::nullopt, Origin::outside);
     if (!impl) return std::nullopt;
     return VectorAnimation(std::move(impl));
 }
 
-double VectorAnimation::frameRate() const { return impl_->animation->frameRate(); }
+double VectorAnimation::frameRate() const { return impl_->frameRate; }
 
 double VectorAnimation::endFrame() const {
-    const std::size_t total = impl_->animation->totalFrame();
-    return total > 0 ? static_cast<double>(total - 1) : 0;
+    return impl_->totalFrames > 0 ? static_cast<double>(impl_->totalFrames - 1) : 0;
 }
 
 double VectorAnimation::duration() const { return frameRate() > 0 ? endFrame() / frameRate() : 0; }
 
-CoreGraphics::CGSize VectorAnimation::size() const {
-    std::size_t width = 0;
-    std::size_t height = 0;
-    impl_->animation->size(width, height);
-    return {static_cast<double>(width), static_cast<double>(height)};
-}
+CoreGraphics::CGSize VectorAnimation::size() const { return impl_->size; }
+
+bool VectorAnimation::isDrawnOutside() const { return impl_->outside != nullptr; }
 
 const std::vector<VectorAnimation::Marker>& VectorAnimation::markers() const { return impl_->markers; }
 
@@ -146,23 +189,25 @@ std::size_t VectorAnimation::renderedFrameIndex(double frame) const {
 UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int pixelHeight) const {
     auto pixels = UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
     if (pixels.isEmpty()) return pixels;
-    // Weighed before the renderer does anything: a frame too costly to draw at this size is left blank.
     const std::size_t index = renderedFrameIndex(frame);
-    const auto cost = impl_->cost->cost(index, pixelWidth, pixelHeight);
-    if (!(cost.seconds <= limits.maximumFrameSeconds) || !(cost.bytes <= limits.maximumFrameBytes)) {
-        const std::pair size{pixelWidth, pixelHeight};
-        if (std::find(impl_->blankSizes.begin(), impl_->blankSizes.end(), size) == impl_->blankSizes.end()) {
-            impl_->blankSizes.push_back(size);
-            Logger::warning("Left blank the frames of a vector animation too costly to draw at " +
-                                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight) + ": " + impl_->key,
-                            Logger::Category::general);
-        }
+    if (impl_->own) {
+        // The renderer draws premultiplied ARGB32 in native byte order, the bitmap layout of UIImage.
+        rlottie::Surface surface(pixels.argb.data(), static_cast<std::size_t>(pixels.width),
+                                 static_cast<std::size_t>(pixels.height), static_cast<std::size_t>(pixels.width) * 4);
+        impl_->own->renderSync(index, surface, true);
         return pixels;
     }
-    // The renderer draws premultiplied ARGB32 in native byte order, the bitmap layout of UIImage.
-    rlottie::Surface surface(pixels.argb.data(), static_cast<std::size_t>(pixels.width),
-                             static_cast<std::size_t>(pixels.height), static_cast<std::size_t>(pixels.width) * 4);
-    impl_->animation->renderSync(index, surface, true);
+    UIKit::OutsideAnimationFailure failure{};
+    if (auto drawn = impl_->outside->frame(index, pixelWidth, pixelHeight, outsideLimits(), &failure)) return *drawn;
+    const std::pair size{pixelWidth, pixelHeight};
+    if (failure == UIKit::OutsideAnimationFailure::refused &&
+        std::find(impl_->refusedSizes.begin(), impl_->refusedSizes.end(), size) == impl_->refusedSizes.end()) {
+        impl_->refusedSizes.push_back(size);
+        Logger::warning(
+            "Left blank the frames of a vector animation the renderer could not draw within its limits at " +
+                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight) + ": " + impl_->key,
+            Logger::Category::general);
+    }
     return pixels;
 }
 

@@ -535,7 +535,6 @@ CanonicalVectorAnimation canonicalVectorAnimation(std::string_view json,
     try {
         Json tree = readTree(json, limits);
         result.weight = weigh(tree, folder, limits);
-        result.cost = std::make_shared<const VectorAnimationCostModel>(VectorAnimationCostModel::fromTree(tree));
         result.json = tree.dump();
     } catch (const ReadingStop& stop) { result.fault = stop.fault; } catch (const nlohmann::json::exception&) {
         result.fault = VectorAnimationFault::notAnAnimation;

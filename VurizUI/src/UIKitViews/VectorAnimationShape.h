@@ -1,6 +1,7 @@
-// Reads a vector animation file once into a JSON tree, weighs that tree by what the renderer builds
-// from it, and writes it back as the canonical text the renderer is given (private to the kit; the
-// fuzz targets use it too).
+// Reads a vector animation file once into a JSON tree, checks what that tree holds by what the
+// renderer builds from it (a cheap check that refuses blatant files before any other work), and
+// writes it back as the canonical text the renderer is given (private to the kit; the fuzz targets
+// use it too).
 //
 // The canonical text is the tree itself: every key once (of a key given twice the later value, in
 // the earlier place), asset ids as text, numbers as the shortest decimal that reads back to the same
@@ -10,12 +11,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "UIKitViews/VectorAnimationCost.h"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
 namespace VurizUI::detail {
@@ -50,8 +49,6 @@ struct CanonicalVectorAnimation {
     VectorAnimationFault fault = VectorAnimationFault::none;
     VectorAnimationWeight weight;  // when `fault` is none
     std::string json;              // the canonical text; empty unless `fault` is none
-    // What drawing each frame of it costs, read from the same tree; none unless `fault` is none.
-    std::shared_ptr<const VectorAnimationCostModel> cost;
 };
 
 // Reads the animation `json` and returns its canonical text, or why it is refused by `limits`.

@@ -6,18 +6,21 @@
 // named frame ranges the file declares. Loading never throws and never crashes on bad input: a file
 // that is missing, unreadable or not a valid animation gives no animation.
 //
-// Animation files are parsed by native code, so only the app's own files are read: a resource name
-// holding "/" or ".." (or empty) is refused, and a file path is read only when, with symbolic links
-// and ".." resolved, it lies inside the main bundle, the kit's resource bundle or the caches folder
-// ("<system root>/Library/Caches"). Refusals are logged as warnings. Main-thread only.
+// Animation files are read only from the app's own places: a resource name holding "/" or ".." (or
+// empty) is refused, and a file path is read only when, with symbolic links and ".." resolved, it
+// lies inside the main bundle, the kit's resource bundle or the caches folder ("<system
+// root>/Library/Caches"). Refusals are logged as warnings. Main-thread only.
 //
-// The file is read once, into a JSON tree of the kit's own, and that tree is weighed against
-// `limits` by what the renderer builds from it: every layer counted at each place a
-// precomposition puts it, every shape item counted in each layer copy and each repeater copy, every
-// picture's pixels read from its header. The renderer is then handed a canonical text of exactly
-// that tree (no key twice, asset ids as text, pictures embedded), so it reads what was weighed.
-//   auto animation = VectorAnimation::named("confetti", *Foundation::Bundle::main());
-//   UIKit::UIImagePixels frame = animation->render(12, 200, 200);
+// The file is read once, into a JSON tree of the kit's own, which a cheap check of what it holds
+// (`limits`: bytes, nesting and values of the JSON, precompositions inside one another, layers and
+// shape items as the renderer builds them, pictures' pixels as their headers state them) refuses
+// before any other work when it is blatantly too large. The renderer is then handed a canonical text
+// of exactly that tree (no key twice, asset ids as text, pictures embedded and written by our own
+// decoder). What rlottie makes of an animation, to parse it or to draw one of its frames, cannot be
+// foreseen from the file: an animation from outside (a file in the caches folder, or text given to
+// `fromJSON`) is parsed and drawn by the animation renderer, a process of its own, each frame within
+// a budget of its CPU time (UIKit/OutsideAnimation.h). The app's own animations (in the main bundle
+// or the kit's) are drawn in this process, as the app's own pictures are.
 #pragma once
 
 #include <cstddef>
@@ -62,16 +65,18 @@ public:
         // RGBA bitmap and the renderer's own copy are held together for as long as the animation,
         // so each pixel holds 8 bytes of the image decode budget.
         std::int64_t maximumPicturePixels = 0;
-        // What reading an animation within the counts above, or refusing one, and drawing any frame
-        // costs at most: bytes held at once (the pictures' share included) and CPU seconds. The fuzz
-        // oracles hold every input to them; nothing measures them at run time.
+        // What our own reading of an animation within the counts above, or its refusal, holds at
+        // once and takes, in this process (the JSON tree, the check, the pictures' decoding, the
+        // canonical text; for an animation of the app's own, rlottie's parse too): bytes and CPU
+        // seconds. The fuzz oracles hold every input to them; nothing measures them at run time.
         std::int64_t maximumLoadBytes = 0;
         double maximumLoadSeconds = 0;
-        // What drawing one frame may cost, weighed before it is drawn at the size it is drawn (the
-        // renderer's CPU time, as measured on the development machine, and the bytes it holds). A
-        // frame past either is drawn blank, with a warning.
+        // What rlottie may take in the renderer for an animation from outside, its threads'
+        // together: CPU seconds to parse it, and to draw one frame; and the renderer's address
+        // space. A frame past its budget is drawn blank, with a warning once per size.
+        double maximumParseSeconds = 0;
         double maximumFrameSeconds = 0;
-        double maximumFrameBytes = 0;
+        std::int64_t maximumRendererBytes = 0;
         // The largest bitmap the kit draws an animation into: its view is 96 points wide, drawn at
         // up to 4 pixels a point.
         int largestDrawnPixels = 0;
@@ -87,15 +92,12 @@ public:
                                          ImageCache::ImageIO::DecodeLimits{}.maximumDecodeBytes / 8),
         .maximumLoadBytes = 256 * 1024 * 1024,
         .maximumLoadSeconds = 1,
-        // A frame within this weight draws in 0.25 s of CPU on the development machine: a quarter
-        // of the kit's 1 s, which leaves twice as slow a core (a 2-core CI machine's) and the
-        // weight's own rounding a factor of two each. The weight is CPU time of all the renderer's
-        // threads, so fewer cores draw it no slower than that. The densest animations the kit
-        // ships weigh well under a hundredth of it at the largest size it draws them.
+        .maximumParseSeconds = 1,
+        // A frame takes rlottie a few milliseconds (the kit's own animations well under one at the
+        // largest size it draws them, turned cards and pages up to about 20): a quarter of a second
+        // is what a player may hold its thread for without looking stuck.
         .maximumFrameSeconds = 0.25,
-        // A frame within this holds at most 128 MiB (its runs, dashes and matte bitmaps), so that
-        // an animation's reading and drawing stay within `maximumLoadBytes` together.
-        .maximumFrameBytes = 128.0 * 1024 * 1024,
+        .maximumRendererBytes = 256 * 1024 * 1024,
         .largestDrawnPixels = 96 * 4,
     };
 
@@ -138,11 +140,16 @@ public:
 
     // Returns frame `frame` (rounded down and clamped to the animation's frames) drawn into a
     // transparent bitmap of `pixelWidth` × `pixelHeight`, aspect kept and centred. An empty size gives
-    // an empty bitmap. A frame that would cost more to draw at that size than `limits` allow is left
-    // blank, with a warning (once per size).
+    // an empty bitmap. A frame of an animation from outside that passes its CPU budget in the renderer
+    // is left blank, with a warning once per size, and not drawn again at that size; one the renderer
+    // could not draw for a cause not the animation's (the renderer ended from outside, none could be
+    // started) is left blank this time and drawn the next.
     UIKit::UIImagePixels render(double frame, int pixelWidth, int pixelHeight) const;
     // Returns the frame `render` draws for `frame`.
     std::size_t renderedFrameIndex(double frame) const;
+
+    // Returns whether the animation is drawn by the animation renderer (it came from outside).
+    bool isDrawnOutside() const;
 
     // Returns whether both handles share one parsed animation.
     friend bool operator==(const VectorAnimation& l, const VectorAnimation& r) { return l.impl_ == r.impl_; }
