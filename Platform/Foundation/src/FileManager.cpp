@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -568,6 +570,31 @@ int DataFolder::createFile(std::string_view name, int flags, mode_t mode) const 
     const int fd = detail::createFileFor(fd_, std::string(name), flags, mode, newItemsOwner_, error);
     if (fd < 0) errno = error.value();
     return fd;
+}
+
+std::optional<std::string> DataFolder::keepAside(std::string_view name, std::error_code& error) const {
+    const std::string from(name);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = from + ".unreadable-" + stamp;
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (::renameat2(fd_, from.c_str(), fd_, target.c_str(), RENAME_NOREPLACE) == 0) return pathOf(target);
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system that cannot rename without replacing: a name found free is taken.
+            struct stat info{};
+            if (::fstatat(fd_, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) continue;
+            if (::renameat(fd_, from.c_str(), fd_, target.c_str()) == 0) return pathOf(target);
+        }
+        error = lastError();
+        return std::nullopt;
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
 }
 
 std::string DataFolder::pathOf(std::string_view name) const {

@@ -240,7 +240,7 @@ struct UserDefaults::State {
             return false;
         }
         std::error_code error;
-        const auto kept = detail::keepAside(folder, fileName, error);
+        const auto kept = folder.keepAside(fileName, error);
         if (!kept) {
             reportWriteFailure("the existing file does not parse (" + readError->message +
                                ") and cannot be moved aside: " + error.message());

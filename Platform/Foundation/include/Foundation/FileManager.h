@@ -84,6 +84,14 @@ public:
     // the descriptor, or -1 with errno set: EEXIST when something has that name, or why the file
     // could not be made or given to its owner (then nothing is made).
     [[nodiscard]] int createFile(std::string_view name, int flags, mode_t mode) const;
+    // Sets the file `name` aside, where it stands in the place of one the program writes but is not
+    // one it may write (no property list at all; a file with another name, or not the owner's):
+    // renames it to "<name>.unreadable-<UTC time>" (with "-2", "-3"… when that is taken), never over
+    // anything there, and returns its new path; none with `error` set when it cannot be renamed
+    // (ENOENT when nothing has that name). What the file holds, its owner and its modes stay as they
+    // were. The caller tells the user where it went ("kept it as …"), and makes sure that what it
+    // renames is still what it judged (another writer of the same file may have replaced it first).
+    [[nodiscard]] std::optional<std::string> keepAside(std::string_view name, std::error_code& error) const;
     // Hands the descriptor to the caller, who closes it; -1 when no folder is open.
     [[nodiscard]] int release() { return std::exchange(fd_, -1); }
 

@@ -4,7 +4,6 @@
 #include "files/NewItems.h"
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -140,28 +139,6 @@ void removeStaleTemporaries(const DataFolder& folder, const std::string& name) {
         }
     }
     ::closedir(listing);
-}
-
-std::optional<std::string> keepAside(const DataFolder& folder, const std::string& name, std::error_code& error) {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = name + ".unreadable-" + stamp;
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        struct stat info{};
-        // Taken; only writers holding the lock add these.
-        if (::fstatat(folder.fd(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) continue;
-        if (::renameat(folder.fd(), name.c_str(), folder.fd(), target.c_str()) != 0) {
-            error = lastError();
-            return std::nullopt;
-        }
-        return folder.pathOf(target);
-    }
-    error = std::make_error_code(std::errc::file_exists);
-    return std::nullopt;
 }
 
 }  // namespace Foundation::detail

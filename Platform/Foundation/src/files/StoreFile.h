@@ -1,6 +1,6 @@
 // Care of a defaults store's file shared between processes (private to Foundation): the lock that
-// serialises read–merge–write across processes, the clean-up of temporaries a crashed writer left,
-// and keeping an unreadable file aside instead of writing over it.
+// serialises read–merge–write across processes, and the clean-up of temporaries a crashed writer
+// left.
 #pragma once
 
 #include "Dispatch/Scheduler.h"
@@ -52,9 +52,5 @@ std::string lockFilePath(const std::string& path);
 // Removes the temporaries that atomic writes of the store `name` leave beside it in `folder`
 // (".<name>.tmp.<pid>.<n>") when the process that made them is gone. Call with the store's lock held.
 void removeStaleTemporaries(const DataFolder& folder, const std::string& name);
-
-// Renames the file `name` in `folder` to "<name>.unreadable-<UTC time>" (with "-2", "-3"… when
-// taken) and returns its new path; none with `error` set when it cannot be renamed.
-std::optional<std::string> keepAside(const DataFolder& folder, const std::string& name, std::error_code& error);
 
 }  // namespace Foundation::detail
