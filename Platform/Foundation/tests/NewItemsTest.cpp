@@ -6,6 +6,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/HeldSystemCalls.h"
 #include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/UsersRoot.h"
@@ -15,13 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -303,48 +302,23 @@ TEST(NewItems, AFolderIsMadeWhereAnEarlierProcessOfTheSameIdLeftItsTemporaryFold
 // comes as the process renames it, from a supervisor the kernel hands that call to.
 TEST(NewItems, AFolderIsMadeAgainWhenItsTemporaryFolderGoesBeforeItIsNamed) {
     const TestSupport::TemporaryFolder folder;
-    constexpr int kNoSupervisor = 3;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(60);  // ends a child that would wait for ever
-        int descriptor[2];
-        if (::pipe(descriptor) != 0) ::_exit(2);
-        std::atomic<int> removed{0};
-        std::thread([&] {
-            int listener = -1;
-            if (::read(descriptor[0], &listener, sizeof listener) != sizeof listener) ::_exit(2);
-            seccomp_notif* request = nullptr;
-            seccomp_notif_resp* response = nullptr;
-            if (::seccomp_notify_alloc(&request, &response) != 0) ::_exit(kNoSupervisor);
-            for (;;) {
-                std::memset(request, 0, sizeof *request);
-                if (::seccomp_notify_receive(listener, request) != 0) ::_exit(2);
-                if (removed == 0) {
-                    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-                        if (!entry.path().filename().string().starts_with(".new-folder.tmp.")) continue;
-                        if (::rmdir(entry.path().c_str()) == 0) ++removed;
-                    }
-                }
-                *response = {};
-                response->id = request->id;
-                response->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-                if (::seccomp_notify_respond(listener, response) != 0) ::_exit(kNoSupervisor);
+    std::atomic<int> removed{0};
+    const auto held = TestSupport::runWithHeldSystemCalls(
+        {{SYS_renameat2}}, {},
+        [&] {
+            if (removed != 0) return;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                if (!entry.path().filename().string().starts_with(".new-folder.tmp.")) continue;
+                if (::rmdir(entry.path().c_str()) == 0) ++removed;
             }
-        }).detach();
-        scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
-        if (filter == nullptr || ::seccomp_rule_add(filter, SCMP_ACT_NOTIFY, SCMP_SYS(renameat2), 0) != 0) ::_exit(2);
-        if (::seccomp_load(filter) != 0) ::_exit(kNoSupervisor);
-        const int listener = ::seccomp_notify_fd(filter);
-        if (listener < 0 || ::write(descriptor[1], &listener, sizeof listener) != sizeof listener) ::_exit(2);
-        const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{::geteuid(), ::getegid()});
-        ::_exit(!error && removed == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (WEXITSTATUS(status) == kNoSupervisor) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        },
+        [&] {
+            const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{::geteuid(), ::getegid()});
+            return !error && removed == 1;
+        });
+    if (!held) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
+    EXPECT_TRUE(*held);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "made"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 }
@@ -358,7 +332,6 @@ TEST(NewItems, AFolderPutInThePlaceOfOneJustMadeIsNeverGiven) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving folders to another user needs root";
     if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
     if (const auto missing = TestSupport::missingSeccompFilters()) GTEST_SKIP() << *missing;
-    constexpr int kNoSupervisor = 3;
     const struct {
         const char* what;
         bool safeRename;
@@ -376,55 +349,28 @@ TEST(NewItems, AFolderPutInThePlaceOfOneJustMadeIsNeverGiven) {
         struct stat before{};
         ASSERT_EQ(::stat(earlier.c_str(), &before), 0);
         ASSERT_EQ(before.st_uid, 0u);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::alarm(60);  // ends a child that would wait for ever
-            int descriptor[2];
-            if (::pipe(descriptor) != 0) ::_exit(2);
-            std::thread([&] {
-                int listener = -1;
-                if (::read(descriptor[0], &listener, sizeof listener) != sizeof listener) ::_exit(2);
-                seccomp_notif* request = nullptr;
-                seccomp_notif_resp* response = nullptr;
-                if (::seccomp_notify_alloc(&request, &response) != 0) ::_exit(kNoSupervisor);
-                bool swapped = false;
-                for (;;) {
-                    std::memset(request, 0, sizeof *request);
-                    if (::seccomp_notify_receive(listener, request) != 0) ::_exit(2);
-                    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-                        if (swapped || !entry.path().filename().string().starts_with(c.onto)) continue;
-                        swapped =
-                            ::rmdir(entry.path().c_str()) == 0 && ::rename(earlier.c_str(), entry.path().c_str()) == 0;
-                    }
-                    *response = {};
-                    response->id = request->id;
-                    response->flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-                    if (::seccomp_notify_respond(listener, response) != 0) ::_exit(kNoSupervisor);
-                }
-            }).detach();
-            scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
-            const scmp_arg_cmp opensAFolder{2, SCMP_CMP_MASKED_EQ, O_DIRECTORY | O_NOFOLLOW, O_DIRECTORY | O_NOFOLLOW};
-            if (filter == nullptr ||
-                ::seccomp_rule_add(filter, SCMP_ACT_NOTIFY, SCMP_SYS(openat), 1, opensAFolder) != 0) {
-                ::_exit(2);
-            }
-            if (!c.safeRename &&
-                ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(kNoSafeRename.error), kNoSafeRename.syscall, 1,
-                                   scmp_arg_cmp{4, SCMP_CMP_MASKED_EQ, RENAME_NOREPLACE, RENAME_NOREPLACE}) != 0) {
-                ::_exit(2);
-            }
-            if (::seccomp_load(filter) != 0) ::_exit(kNoSupervisor);
-            const int listener = ::seccomp_notify_fd(filter);
-            if (listener < 0 || ::write(descriptor[1], &listener, sizeof listener) != sizeof listener) ::_exit(2);
-            const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{kOwner, kOwnersGroup});
-            ::_exit((c.made == std::errc{} ? !error : error == c.made) ? 0 : 1);
+        bool swapped = false;
+        std::vector<TestSupport::RefusedSystemCalls> refused;
+        if (!c.safeRename) {
+            refused.push_back(
+                {{kNoSafeRename.syscall, kNoSafeRename.argument, kNoSafeRename.bits}, kNoSafeRename.error});
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        if (WEXITSTATUS(status) == kNoSupervisor) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const auto held = TestSupport::runWithHeldSystemCalls(
+            {{SYS_openat, 2, O_DIRECTORY | O_NOFOLLOW}}, refused,
+            [&] {
+                for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+                    if (swapped || !entry.path().filename().string().starts_with(c.onto)) continue;
+                    swapped =
+                        ::rmdir(entry.path().c_str()) == 0 && ::rename(earlier.c_str(), entry.path().c_str()) == 0;
+                }
+            },
+            [&] {
+                const int at = ::open(folder.pathString().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                const std::error_code error = makeFolderFor(at, "made", 0700, ItemOwner{kOwner, kOwnersGroup});
+                return c.made == std::errc{} ? !error : error == c.made;
+            });
+        if (!held) GTEST_SKIP() << "the kernel hands no system call to a supervisor";
+        EXPECT_TRUE(*held);
         // The earlier folder, wherever it went, is still root's, with what it held.
         std::optional<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
