@@ -57,29 +57,25 @@ TEST(PosixLogFileSystem, AShortWriteFailsAndLeavesTheFileAsItWas) {
     EXPECT_EQ(fileSystem->contents(file), "first line\n");
 }
 
-// A symbolic or hard link in a log file's place, to a file elsewhere (another user's link to a file
-// of root's, in a folder root logs to), is neither written nor read nor taken for a log file; the
-// file it names stays as it was.
-TEST(PosixLogFileSystem, NoLineLandsThroughALink) {
+// A symbolic link in a log file's place, to a file elsewhere (another user's link to a file of
+// root's, in a folder root logs to), is neither written nor read nor taken for a log file, nor moved:
+// the link and the file it names stay as they were. (A hard link is set aside: LogAndSpoolFileTest.)
+TEST(PosixLogFileSystem, NoLineLandsThroughASymbolicLink) {
     const TestSupport::TemporaryFolder folder;
     const auto target = folder.write("elsewhere/passwd", "root:x:0:0\n");
     const auto logs = folder.makeFolder("Logs");
     const auto file = logs / "vuriz_2026-03-05_001.log";
     auto fileSystem = makePosixLogFileSystem();
-    for (const bool symbolic : {true, false}) {
-        SCOPED_TRACE(symbolic ? "a symbolic link" : "a hard link");
-        std::filesystem::remove(file);
-        if (symbolic) {
-            std::filesystem::create_symlink(target, file);
-        } else {
-            std::filesystem::create_hard_link(target, file);
-        }
-        fileSystem->createEmptyFile(file);
-        EXPECT_EQ(fileSystem->append(file, "a line\n"), LogFileSystem::AppendResult::refused);
-        EXPECT_EQ(fileSystem->contents(file), std::nullopt);
-        EXPECT_EQ(fileSystem->fileSize(file), std::nullopt);
-        EXPECT_EQ(folder.read("elsewhere/passwd"), "root:x:0:0\n");
-    }
+    std::filesystem::create_symlink(target, file);
+
+    fileSystem->createEmptyFile(file);
+    EXPECT_EQ(fileSystem->append(file, "a line\n"), LogFileSystem::AppendResult::refused);
+    EXPECT_EQ(fileSystem->contents(file), std::nullopt);
+    EXPECT_EQ(fileSystem->fileSize(file), std::nullopt);
+    EXPECT_EQ(folder.read("elsewhere/passwd"), "root:x:0:0\n");
+    EXPECT_EQ(std::filesystem::read_symlink(file), target);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(logs), {}), 1);
+
     // What a link names is not removed with the link.
     fileSystem->removeFile(file);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));

@@ -57,22 +57,6 @@ TEST(SpoolCrashReporter, KeepsEveryEventAsOneJSONLine) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-// A spool file with another name elsewhere (a hard link the folder's owner made to a file of theirs
-// or of another user's) is never written: the file it names stays as it was.
-TEST(SpoolCrashReporter, NeverWritesToAFileLinkedInTheSpoolsPlace) {
-    TemporaryFolder folder;
-    TemporaryFolder elsewhere;
-    const auto linked = elsewhere.write("notes", "as it was\n");
-    folder.makeFolder("CrashReports");
-    ::chmod((folder.path() / "CrashReports").c_str(), 0700);
-    const auto file = folder.path() / "CrashReports" / "com.vuriz.test.jsonl";
-    std::filesystem::create_hard_link(linked, file);
-
-    SpoolCrashReporter::start(file)->log(CrashReportLevel::info, "not kept", {});
-
-    EXPECT_EQ(elsewhere.read("notes"), "as it was\n");
-}
-
 TEST(SpoolCrashReporter, DefaultSpoolLivesUnderTheSystemRoot) {
     TemporaryFolder folder;
     Foundation::ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", folder.path().string());

@@ -5,9 +5,13 @@
 // (`FileManager::openDataFolder`): folders are made with mode 0700 and files with mode 0600, only in
 // folders that are the user's own, given to the system root's owner when root makes them; a folder
 // that is not the user's own is neither listed, read, written nor emptied. A file is never opened
-// through a symbolic link in its place, and one with another name (a hard link) is never written or
-// read. Every write opens the file, appends and closes it again; free space is that of the volume of
-// the user's home folder. Implementations must be callable from any thread, one call at a time.
+// through a symbolic link in its place, and one with another name (a hard link) is never read. Nor is
+// one written that is not the data root owner's own (one with another name, or another user's):
+// the write sets it aside as it is (renamed "<name>.unreadable-<UTC time>", told on standard error,
+// no longer a log file) and makes a fresh file in its place, where the bytes go. Every write opens
+// the file, appends and closes it again; free space is that of the volume of the user's home
+// folder. Implementations must be callable from any thread, one call at a time; programs writing
+// one folder at once never set aside a file another one has just made (see `file/OwnFile.hpp`).
 //
 //   auto fileSystem = VurizLogging::makePosixLogFileSystem();
 #pragma once
@@ -31,7 +35,7 @@ public:
         openFailed,   // the file exists but could not be opened for writing
         seekFailed,   // the file was opened but its end could not be reached
         writeFailed,  // a write failed or stopped short; the file was cut back to its old end
-        refused,      // the folder is not the user's own, or the file is a link or has other names
+        refused,      // the folder is not the user's own, or no regular file is in the file's place
     };
 
     virtual ~LogFileSystem() = default;
@@ -44,7 +48,8 @@ public:
     virtual std::optional<std::uint64_t> fileSize(const std::filesystem::path& path) const = 0;
     // Returns whether something exists at `path`.
     virtual bool fileExists(const std::filesystem::path& path) const = 0;
-    // Creates an empty file at `path` (mode 0600); an existing file is left as it is. Failures are ignored.
+    // Creates an empty file at `path` (mode 0600); an existing file of the owner's own is left as it
+    // is, one that is not is set aside (see above). Failures are ignored.
     virtual void createEmptyFile(const std::filesystem::path& path) = 0;
     // Appends `bytes` to the existing file at `path`, then closes it. Never leaves part of `bytes`.
     // Returns `refused` when the folder or the file may not be written (see above).

@@ -2,7 +2,11 @@
 // error with its scope, structured log line) as one JSON object per line in a spool file, so nothing
 // is lost and the events can be read back. The folder is created 0700 and the file 0600, in folders of
 // the user's data (`FileManager::openDataFolder`: the user's own, and given to the system root's
-// owner when root makes them); appends are serialised. The full-display report is an event too. A spool that cannot be written drops the event silently.
+// owner when root makes them); appends are serialised. A file in the spool's
+// place that is not the data root owner's own (one with another name, or another user's) is never
+// written: it is set aside as it is (renamed "<name>.unreadable-<UTC time>", told on standard error)
+// and the event goes to a fresh spool file. The full-display report is an event too. A spool that
+// cannot be written (a symbolic link or a pipe in its place) drops the event silently.
 //
 //   auto client = VurizLogging::SpoolCrashReporter::start(VurizLogging::SpoolCrashReporter::defaultSpoolFile());
 #pragma once

@@ -36,7 +36,7 @@ std::string_view reason(LogFileSystem::AppendResult result) {
         case LogFileSystem::AppendResult::writeFailed:
             return "the write failed or stopped short";
         case LogFileSystem::AppendResult::refused:
-            return "the folder is not the user's own, or the file is a link or has other names";
+            return "the folder is not the user's own, or something other than a regular file is in the file's place";
     }
     return "unknown failure";
 }

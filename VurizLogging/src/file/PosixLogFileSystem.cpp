@@ -1,7 +1,7 @@
 #include "VurizLogging/LogFileSystem.hpp"
 
 #include "Foundation/FileManager.h"
-#include "file/SoleNamedFile.hpp"
+#include "file/OwnFile.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,8 +62,11 @@ public:
 
     void createEmptyFile(const std::filesystem::path& path) override {
         const Foundation::DataFolder folder = openLogFolder(path.parent_path());
-        // An existing file is left as it is (EEXIST).
-        if (const int fd = folder ? folder.createFile(nameOf(path), O_WRONLY, 0600) : -1; fd >= 0) ::close(fd);
+        // A file of the log's own that is there is left as it is.
+        if (const int fd = folder ? detail::openOwnFileForAppending(folder, nameOf(path), true, "FileLogger") : -1;
+            fd >= 0) {
+            ::close(fd);
+        }
     }
 
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
@@ -74,7 +77,7 @@ public:
             return error == Foundation::FileManager::notUsersOwnFolderError() ? AppendResult::refused
                                                                               : AppendResult::openFailed;
         }
-        const int fd = detail::openSoleNamedFile(folder, nameOf(path), O_WRONLY | O_APPEND);
+        const int fd = detail::openOwnFileForAppending(folder, nameOf(path), false, "FileLogger");
         if (fd < 0) {
             if (errno == ENOENT) return AppendResult::missing;
             return errno == ELOOP || errno == EPERM ? AppendResult::refused : AppendResult::openFailed;
@@ -108,7 +111,7 @@ public:
     std::optional<std::string> contents(const std::filesystem::path& path) const override {
         const Foundation::DataFolder folder = openLogFolder(path.parent_path());
         if (!folder) return std::nullopt;
-        const int fd = detail::openSoleNamedFile(folder, nameOf(path), O_RDONLY);
+        const int fd = detail::openSoleNamedFile(folder, nameOf(path));
         if (fd < 0) return std::nullopt;
         std::string text;
         char chunk[65536];

@@ -1,8 +1,6 @@
 #include "VurizLogging/CrashReporterClient.hpp"
 #include "VurizLogging/SpoolCrashReporter.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +9,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "file/LogFileNaming.hpp"
-#include "file/SoleNamedFile.hpp"
+#include "file/OwnFile.hpp"
 
 namespace VurizLogging {
 namespace {
@@ -48,19 +46,15 @@ nlohmann::json toJSON(const ErrorInfo& values) {
 
 // Opens the spool file `path` for appending, making it and its folders when missing: folders of the
 // user's data, the user's own (judged from the system root down) and given to the root's owner as
-// they are made (root running a program on a user's data), as is the file. Returns -1 when it
-// cannot be used.
+// they are made (root running a program on a user's data), as is the file. A file in its place
+// that is not the owner's own (one with another name, or another user's) is set aside and a fresh
+// file takes its place. Returns -1 when it cannot be used.
 int openSpoolFile(const std::filesystem::path& path) {
     std::error_code error;
     const Foundation::DataFolder folder =
         Foundation::FileManager::defaultManager().openDataFolder(path.parent_path().string(), true, error);
     if (!folder) return -1;
-    const std::string name = path.filename().string();
-    const int fd = detail::openSoleNamedFile(folder, name, O_WRONLY | O_APPEND);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    const int made = folder.createFile(name, O_WRONLY | O_APPEND, 0600);
-    if (made >= 0 || errno != EEXIST) return made;
-    return detail::openSoleNamedFile(folder, name, O_WRONLY | O_APPEND);  // made meanwhile
+    return detail::openOwnFileForAppending(folder, path.filename().string(), true, "SpoolCrashReporter");
 }
 
 }  // namespace
