@@ -77,51 +77,77 @@ static int grow(struct EntryBuffer* buffer) {
     return 1;
 }
 
+// What one look-up asks for, and the entry it fills in.
+union Key {
+    gid_t gid;
+    uid_t uid;
+    const char* name;
+};
+union Entry {
+    struct group group;
+    struct passwd account;
+};
+
+// Looks `key` up into `entry`, its text in `bytes`; returns the C library's error, and sets `*found`
+// to whether there is such an entry.
+typedef int LookUp(union Key key, union Entry* entry, char* bytes, size_t size, int* found);
+
+static int groupById(union Key key, union Entry* entry, char* bytes, size_t size, int* found) {
+    struct group* result = NULL;
+    const int error = getgrgid_r(key.gid, &entry->group, bytes, size, &result);
+    *found = result != NULL;
+    return error;
+}
+
+static int accountById(union Key key, union Entry* entry, char* bytes, size_t size, int* found) {
+    struct passwd* result = NULL;
+    const int error = getpwuid_r(key.uid, &entry->account, bytes, size, &result);
+    *found = result != NULL;
+    return error;
+}
+
+static int accountByName(union Key key, union Entry* entry, char* bytes, size_t size, int* found) {
+    struct passwd* result = NULL;
+    const int error = getpwnam_r(key.name, &entry->account, bytes, size, &result);
+    *found = result != NULL;
+    return error;
+}
+
+// Returns whether `lookUp` found the entry of `key`, asked again with a larger buffer while it answers
+// that the entry does not fit (up to the largest entry); the entry's text is then in `buffer`.
+static int lookUpEntry(LookUp* lookUp, union Key key, union Entry* entry, struct EntryBuffer* buffer) {
+    int error = ERANGE;
+    int found = 0;
+    while (error == ERANGE && grow(buffer)) error = lookUp(key, entry, buffer->bytes, buffer->size, &found);
+    return error == 0 && found;
+}
+
 static void answerGroup(struct Answer* answer, gid_t gid) {
     struct EntryBuffer buffer = {0};
-    struct group entry;
-    struct group* found = NULL;
-    int error = ERANGE;
-    while (error == ERANGE && grow(&buffer)) error = getgrgid_r(gid, &entry, buffer.bytes, buffer.size, &found);
-    if (error != 0 || !found) {
+    union Entry entry;
+    if (!lookUpEntry(groupById, (union Key){.gid = gid}, &entry, &buffer)) {
         appendField(answer, VURIZ_ACCOUNT_LOOKUP_NONE);
     } else {
         appendField(answer, VURIZ_ACCOUNT_LOOKUP_FOUND);
-        appendField(answer, entry.gr_name);
-        for (char** member = entry.gr_mem; member && *member; ++member) appendField(answer, *member);
+        appendField(answer, entry.group.gr_name);
+        for (char** member = entry.group.gr_mem; member && *member; ++member) appendField(answer, *member);
     }
     free(buffer.bytes);
 }
 
-static void appendAccount(struct Answer* answer, int error, const struct passwd* found) {
-    if (error != 0 || !found) {
+// Answers the look-up of one account: by its user id (`accountById`) or its name (`accountByName`).
+static void answerAccount(struct Answer* answer, LookUp* lookUp, union Key key) {
+    struct EntryBuffer buffer = {0};
+    union Entry entry;
+    if (!lookUpEntry(lookUp, key, &entry, &buffer)) {
         appendField(answer, VURIZ_ACCOUNT_LOOKUP_NONE);
-        return;
+    } else {
+        appendField(answer, VURIZ_ACCOUNT_LOOKUP_FOUND);
+        appendField(answer, entry.account.pw_name);
+        appendNumber(answer, entry.account.pw_uid);
+        appendNumber(answer, entry.account.pw_gid);
+        appendField(answer, entry.account.pw_dir);
     }
-    appendField(answer, VURIZ_ACCOUNT_LOOKUP_FOUND);
-    appendField(answer, found->pw_name);
-    appendNumber(answer, found->pw_uid);
-    appendNumber(answer, found->pw_gid);
-    appendField(answer, found->pw_dir);
-}
-
-static void answerAccount(struct Answer* answer, uid_t uid) {
-    struct EntryBuffer buffer = {0};
-    struct passwd entry;
-    struct passwd* found = NULL;
-    int error = ERANGE;
-    while (error == ERANGE && grow(&buffer)) error = getpwuid_r(uid, &entry, buffer.bytes, buffer.size, &found);
-    appendAccount(answer, error, found);
-    free(buffer.bytes);
-}
-
-static void answerAccountNamed(struct Answer* answer, const char* name) {
-    struct EntryBuffer buffer = {0};
-    struct passwd entry;
-    struct passwd* found = NULL;
-    int error = ERANGE;
-    while (error == ERANGE && grow(&buffer)) error = getpwnam_r(name, &entry, buffer.bytes, buffer.size, &found);
-    appendAccount(answer, error, found);
     free(buffer.bytes);
 }
 
@@ -189,9 +215,9 @@ int main(int argc, char** argv) {
     } else if (strcmp(question, "account") == 0 && argc == 4) {
         const intmax_t uid = numberOf(argv[3], (uid_t)-1);
         if (uid < 0) return 2;
-        answerAccount(&answer, (uid_t)uid);
+        answerAccount(&answer, accountById, (union Key){.uid = (uid_t)uid});
     } else if (strcmp(question, "account-named") == 0 && argc == 4) {
-        answerAccountNamed(&answer, argv[3]);
+        answerAccount(&answer, accountByName, (union Key){.name = argv[3]});
     } else if (strcmp(question, "accounts") == 0 && argc == 3) {
         answerAccounts(&answer);
     } else {
