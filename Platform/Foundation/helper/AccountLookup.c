@@ -223,6 +223,8 @@ int main(int argc, char** argv) {
     } else {
         return 2;
     }
+    // The answer's last field says it is whole: one cut short at a field's end is not taken.
+    appendField(&answer, VURIZ_ACCOUNT_LOOKUP_END);
     if (answer.failed) return 1;
     return writeWhole(answer.bytes, answer.size) ? 0 : 1;
 }

@@ -23,7 +23,8 @@ namespace protocol = detail::accountLookup;
 
 // Runs `program` with `arguments` (after the process id of this program, which the look-up program
 // checks) and returns what it wrote to its standard output, or none when it could not be started,
-// wrote more than `limit` bytes or did not exit 0. Waits as long as the program runs: it ends with the
+// wrote more than `limit` bytes, or was not seen to exit 0 (a program that ignores SIGCHLD has its
+// children's ends taken by the kernel, unseen). Waits as long as the program runs: it ends with the
 // thread that started it (see helper/AccountLookup.c), so no process of it is left behind.
 std::optional<std::string> answerOf(const std::string& program, std::vector<std::string> arguments, std::size_t limit) {
     arguments.insert(arguments.begin(), {program, std::to_string(::getpid())});
@@ -73,8 +74,9 @@ std::optional<std::string> answerOf(const std::string& program, std::vector<std:
     }
     ::close(output[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    pid_t ended = -1;
+    do { ended = ::waitpid(child, &status, 0); } while (ended < 0 && errno == EINTR);
+    if (ended != child || !whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return answer;
 }
 

@@ -86,24 +86,31 @@ TEST(AccountDatabase, TheSystemsDatabasesAnswerAsTheCLibrary) {
     EXPECT_EQ(uids, cLibraryListed);
 }
 
-// An answer of the look-up program that is not whole, not well formed, or larger than any entry, is
-// a look-up that cannot be answered; as is a program that cannot be started or does not end well.
+// An answer of the look-up program that is not whole (its last field is not "end"), not well formed,
+// or larger than any entry, is a look-up that cannot be answered; as is a program that cannot be
+// started, or that is not seen to exit 0: a program that ignores SIGCHLD has its children's ends
+// taken by the kernel, unseen (our programs set it back to its default action when they start).
 TEST(AccountDatabase, AnAnswerThatCannotBeTakenIsNone) {
     const TestSupport::TemporaryFolder folder;
     struct Case {
         const char* what;
         const char* script;  // none: no program there
         std::optional<std::string> name;
+        bool childEndsIgnored = false;
     };
     const Case cases[] = {
-        {"a whole answer", "printf '5:found,7:learner,5:alias,'", "learner"},
+        {"a whole answer", "printf '5:found,7:learner,5:alias,3:end,'", "learner"},
         {"no program", nullptr, std::nullopt},
-        {"a program that fails after its answer", "printf '5:found,7:learner,'; exit 1", std::nullopt},
-        {"a program ended by a signal", "printf '5:found,7:learner,'; kill -9 $$", std::nullopt},
-        {"a field longer than the answer", "printf '5:found,70:learner,'", std::nullopt},
-        {"a field without its end", "printf '5:found,7:learner'", std::nullopt},
-        {"a length that is no number", "printf '5:found,x:learner,'", std::nullopt},
-        {"an answer larger than any entry", "printf '5:found,'; head -c 20000000 /dev/zero", std::nullopt},
+        {"a program that fails after its answer", "printf '5:found,7:learner,3:end,'; exit 1", std::nullopt},
+        {"a program ended by a signal", "printf '5:found,7:learner,3:end,'; kill -9 $$", std::nullopt},
+        {"an answer cut short at a field's end", "printf '5:found,7:learner,'", std::nullopt},
+        {"an end before the last field", "printf '5:found,7:learner,3:end,5:alias,'", std::nullopt},
+        {"a field longer than the answer", "printf '5:found,70:learner,3:end,'", std::nullopt},
+        {"a field without its end", "printf '5:found,7:learner3:end,'", std::nullopt},
+        {"a length that is no number", "printf '5:found,x:learner,3:end,'", std::nullopt},
+        {"an answer larger than any entry", "printf '5:found,'; head -c 20000000 /dev/zero; printf ',3:end,'",
+         std::nullopt},
+        {"a whole answer, the program's end not seen", "printf '5:found,7:learner,5:alias,3:end,'", std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,9 +119,14 @@ TEST(AccountDatabase, AnAnswerThatCannotBeTakenIsNone) {
             std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
             ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
         }
+        struct sigaction ignored{};
+        struct sigaction before{};
+        ignored.sa_handler = SIG_IGN;
+        if (c.childEndsIgnored) ASSERT_EQ(::sigaction(SIGCHLD, &ignored, &before), 0);
         const auto group = AccountDatabase::systemAskedThrough(program)->group(::getgid());
-        ASSERT_EQ(group.has_value(), c.name.has_value());
-        if (!c.name) continue;
+        if (c.childEndsIgnored) ASSERT_EQ(::sigaction(SIGCHLD, &before, nullptr), 0);
+        EXPECT_EQ(group.has_value(), c.name.has_value());
+        if (!group || !c.name) continue;
         EXPECT_EQ(group->name, *c.name);
         EXPECT_EQ(group->memberNames, std::vector<std::string>{"alias"});
     }
