@@ -3,11 +3,13 @@
 #include "Foundation/HelperProgram.h"
 #include "accounts/AccountLookupProtocol.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -82,8 +84,8 @@ std::optional<std::string> answerOf(const std::string& program, std::vector<std:
 
 class SystemAccountDatabase final : public AccountDatabase {
 public:
-    // Asks through `program`, or through the one the programs find when none is given.
-    explicit SystemAccountDatabase(std::optional<std::string> program) : program_(std::move(program)) {}
+    // Asks through the first of `candidates` that is an executable file, found when first asked.
+    explicit SystemAccountDatabase(std::vector<std::string> candidates) : candidates_(std::move(candidates)) {}
 
     std::optional<Group> group(gid_t gid) const override {
         const auto answer = ask({"group", std::to_string(gid)}, protocol::largestEntryAnswer);
@@ -124,7 +126,7 @@ public:
 private:
     // Returns the look-up program's answer to `question`, or none when there is none.
     std::optional<std::string> ask(std::vector<std::string> question, std::size_t limit) const {
-        const std::optional<std::string> program = program_ ? program_ : foundProgram();
+        const std::optional<std::string>& program = foundProgram();
         if (!program) return std::nullopt;
         return answerOf(*program, std::move(question), limit);
     }
@@ -139,34 +141,43 @@ private:
         return Account{std::string((*fields)[1]), *uid, *gid, std::string((*fields)[4])};
     }
 
-    // The look-up program beside this one or in the app's Helpers folder; none, said once on
-    // standard error, when there is none. Never destroyed: a look-up may still be asked for while
-    // the program ends.
-    static std::optional<std::string> foundProgram() {
-        static const auto* const found = new std::optional<std::string>(findHelperProgram(protocol::programName));
-        static std::atomic<bool> told{false};
-        if (!*found && !told.exchange(true)) {
+    // The look-up program; none, said once on standard error with where it was looked for, when
+    // there is none.
+    const std::optional<std::string>& foundProgram() const {
+        std::call_once(found_, [this] {
+            for (const auto& candidate : candidates_) {
+                if (isExecutableFile(candidate)) {
+                    program_ = candidate;
+                    return;
+                }
+            }
+            std::string lookedAt;
+            for (const auto& candidate : candidates_) lookedAt += (lookedAt.empty() ? "" : ", ") + candidate;
             std::fprintf(stderr,
-                         "Foundation: the account look-up program (%s) is neither beside this program nor in the "
-                         "app's Helpers folder: no account or group can be looked up, and no folder a group can "
-                         "write is taken for the user's own\n",
-                         std::string(protocol::programName).c_str());
-        }
-        return *found;
+                         "Foundation: the account look-up program %s is missing (looked for at: %s): no account or "
+                         "group can be looked up, so no folder that a group can write is taken for the user's own. "
+                         "Install the app whole, its Helpers folder with it.\n",
+                         std::string(protocol::programName).c_str(),
+                         lookedAt.empty() ? "nowhere, as this program's own path could not be read" : lookedAt.c_str());
+        });
+        return program_;
     }
 
-    std::optional<std::string> program_;
+    const std::vector<std::string> candidates_;
+    mutable std::once_flag found_;
+    mutable std::optional<std::string> program_;
 };
 
 }  // namespace
 
 std::shared_ptr<const AccountDatabase> AccountDatabase::system() {
-    static const auto database = std::make_shared<const SystemAccountDatabase>(std::nullopt);
+    static const auto database =
+        std::make_shared<const SystemAccountDatabase>(helperProgramCandidates(protocol::programName));
     return database;
 }
 
 std::shared_ptr<const AccountDatabase> AccountDatabase::systemAskedThrough(std::string program) {
-    return std::make_shared<const SystemAccountDatabase>(std::move(program));
+    return std::make_shared<const SystemAccountDatabase>(std::vector<std::string>{std::move(program)});
 }
 
 }  // namespace Foundation

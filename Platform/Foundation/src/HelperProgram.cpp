@@ -27,11 +27,4 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::optional<std::string> findHelperProgram(std::string_view name) {
-    for (auto& candidate : helperProgramCandidates(name)) {
-        if (isExecutableFile(candidate)) return std::move(candidate);
-    }
-    return std::nullopt;
-}
-
 }  // namespace Foundation

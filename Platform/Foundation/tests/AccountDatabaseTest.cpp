@@ -132,6 +132,25 @@ TEST(AccountDatabase, AnAnswerThatCannotBeTakenIsNone) {
     }
 }
 
+// Without the look-up program, nothing is looked up, and standard error says so once, naming where it
+// was looked for.
+TEST(AccountDatabase, AMissingLookUpProgramIsSaidOnce) {
+    const TestSupport::TemporaryFolder folder;
+    const std::string missing = folder.pathString() + "/VurizAccountLookup";
+    const auto database = AccountDatabase::systemAskedThrough(missing);
+    testing::internal::CaptureStderr();
+    const auto group = database->group(::getgid());
+    const auto account = database->account(::getuid());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(group);
+    EXPECT_FALSE(account);
+    const std::string message = "the account look-up program VurizAccountLookup is missing (looked for at: " + missing +
+                                "): no account or group can be looked up";
+    const auto first = said.find(message);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(message, first + 1), std::string::npos) << said;
+}
+
 // The child's side of the test below: run only when that test starts this program with the variables
 // set. Judges a root whose group's look-up never answers, with a deadline already past, waits until
 // the look-up program is inside that look-up, tells the parent its process id, and ends.

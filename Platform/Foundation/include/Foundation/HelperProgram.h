@@ -4,10 +4,10 @@
 // then in the app's Helpers folder: inside the running program's folder when that is the app's
 // ("Vuriz.app"), two folders above it when it is an app extension's ("Vuriz.app/PlugIns/X.appex").
 //
-//   if (const auto program = Foundation::findHelperProgram("VurizAccountLookup")) start(*program);
+//   for (const auto& candidate : Foundation::helperProgramCandidates("VurizAccountLookup"))
+//       if (Foundation::isExecutableFile(candidate)) return candidate;
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +20,5 @@ std::vector<std::string> helperProgramCandidates(std::string_view name);
 
 // Returns whether `path` is an executable regular file (a link counts by what it names).
 bool isExecutableFile(const std::string& path);
-
-// Returns the first of `helperProgramCandidates(name)` that is an executable regular file, or none.
-std::optional<std::string> findHelperProgram(std::string_view name);
 
 }  // namespace Foundation
