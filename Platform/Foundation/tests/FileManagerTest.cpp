@@ -367,26 +367,16 @@ std::vector<SilentNameServiceCase> silentNameServiceCases() {
     };
 }
 
-// Judges the system root, its deadline `deadline` (none: without one) on `clock`, on a thread of its
-// own, moving time to the instant its wait for what `accounts` hold would end at; returns the verdict
-// and that instant (none: it did not wait).
-std::pair<std::string, std::optional<Dispatch::Instant>> judgeRootOnManualTime(
+// Judges the system root, its deadline `deadline` (none: without one) on `clock`, moving time to the
+// end of each wait for what `accounts` holds; returns the verdict and the instants time was moved to.
+std::pair<std::string, std::vector<Dispatch::Instant>> judgeRootOnManualTime(
     Dispatch::ManualScheduler& clock, const TestSupport::AccountTable& accounts,
     std::optional<Dispatch::Instant> deadline) {
-    std::stop_source ended;
     std::optional<std::string> verdict;
-    std::thread judgement([&] {
+    const auto movedTo = TestSupport::moveTimePastHeldLookUps(clock, accounts, [&] {
         verdict = FileManager::defaultManager().systemRootProblem(deadline.value_or(Dispatch::Instant::max()));
-        ended.request_stop();
     });
-    // Once a look-up is held, the only wait on the clock is for it (those of the look-ups before it,
-    // which answered, ended with them).
-    accounts.waitUntilHeld();
-    clock.waitForPending(1, ended.get_token());
-    const std::optional<Dispatch::Instant> wokenAt = clock.nextDeadline();
-    if (wokenAt) clock.advance(*wokenAt);
-    judgement.join();
-    return {verdict.value_or(""), wokenAt};
+    return {verdict.value_or(""), movedTo};
 }
 
 // A look-up that does not answer (a name service that does not answer) is waited for until the
@@ -406,8 +396,8 @@ TEST(FileManager, ALookUpThatDoesNotAnswerIsRefusedAtTheDeadline) {
         ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
 
         const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
-        const auto [refused, wokenAt] = judgeRootOnManualTime(*clock, accounts, deadline);
-        EXPECT_EQ(wokenAt, std::optional(deadline));
+        const auto [refused, movedTo] = judgeRootOnManualTime(*clock, accounts, deadline);
+        EXPECT_EQ(movedTo, std::vector{deadline});
         EXPECT_TRUE(refused.starts_with("the folder " + root.pathString() + " is not the user's own (mode 0775, " +
                                         c.refusal + ")"))
             << refused;
@@ -461,9 +451,9 @@ TEST(FileManager, WithoutADeadlineALookUpIsWaitedForTwoSecondsFromItsStart) {
         secondJudgement.join();
         EXPECT_TRUE(first.value_or("").starts_with(refusal)) << first.value_or("");
         EXPECT_TRUE(second.value_or("").starts_with(refusal)) << second.value_or("");
-        const auto [later, laterWokenAt] = judgeRootOnManualTime(*clock, accounts, std::nullopt);
+        const auto [later, laterMovedTo] = judgeRootOnManualTime(*clock, accounts, std::nullopt);
         EXPECT_TRUE(later.starts_with(refusal)) << later;
-        EXPECT_EQ(laterWokenAt, std::nullopt);  // did not wait
+        EXPECT_EQ(laterMovedTo, std::vector<Dispatch::Instant>{});  // did not wait
     }
 }
 
@@ -479,8 +469,8 @@ TEST(FileManager, AHomeThatIsNotLookedUpInTimeIsNoHome) {
     const ScopedEnvironmentVariable home("HOME", std::nullopt);
 
     const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
-    const auto [refused, wokenAt] = judgeRootOnManualTime(*clock, accounts, deadline);
-    EXPECT_EQ(wokenAt, std::optional(deadline));
+    const auto [refused, movedTo] = judgeRootOnManualTime(*clock, accounts, deadline);
+    EXPECT_EQ(movedTo, std::vector{deadline});
     EXPECT_TRUE(
         refused.starts_with("no home folder: HOME is not set to an absolute path and the user database has "
                             "no home for user " +

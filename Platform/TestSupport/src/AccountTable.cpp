@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace TestSupport {
 
@@ -17,7 +18,7 @@ namespace TestSupport {
 // whether they wait, and how many began.
 struct AccountTable::Holds {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     bool walksHeld = false;
     std::set<LookUp> heldLookUps;
     int walks = 0;
@@ -156,9 +157,9 @@ void AccountTable::holdLookUps(std::initializer_list<LookUp> which) {
 
 void AccountTable::letLookUpsEnd() { holds_->letEnd(false); }
 
-void AccountTable::waitUntilHeld() const {
+bool AccountTable::waitUntilHeld(int count, std::stop_token stop) const {
     std::unique_lock lock(holds_->mutex);
-    holds_->changed.wait(lock, [&] { return holds_->waiting > 0; });
+    return holds_->changed.wait(lock, stop, [&] { return holds_->waiting >= count; });
 }
 
 int AccountTable::lookUps() const {
@@ -174,6 +175,28 @@ void AccountTable::useClock(std::shared_ptr<Dispatch::Scheduler> clock) {
 void AccountTable::install() const {
     Foundation::FileManager::setAccountDatabaseForTesting(
         std::make_shared<Database>(accounts_, groups_, listsNobody_, holds_), clock_);
+}
+
+std::vector<Dispatch::Instant> moveTimePastHeldLookUps(Dispatch::ManualScheduler& clock, const AccountTable& accounts,
+                                                       const std::function<void()>& work) {
+    std::stop_source ended;
+    std::thread worker([&] {
+        work();
+        ended.request_stop();
+    });
+    std::vector<Dispatch::Instant> movedTo;
+    // Once a look-up is held, the waits on the clock are for it (those for the look-ups before it,
+    // which answered, ended with them).
+    if (accounts.waitUntilHeld(1, ended.get_token())) {
+        while (clock.waitForPending(1, ended.get_token())) {
+            const std::optional<Dispatch::Instant> next = clock.nextDeadline();
+            if (!next) continue;  // ended meanwhile
+            movedTo.push_back(*next);
+            clock.advance(std::max(*next, clock.now()));
+        }
+    }
+    worker.join();
+    return movedTo;
 }
 
 bool runningUserHasPrivateGroup() {

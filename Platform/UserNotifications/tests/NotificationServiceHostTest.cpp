@@ -201,18 +201,11 @@ TEST(NotificationServiceHost, AFoldersJudgementEndsWithinTheTimeLimit) {
         ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
 
         const Dispatch::Instant started = clock->now();
-        std::stop_source ended;
         HostRun run{};
-        std::thread host([&] {
+        const auto movedTo = TestSupport::moveTimePastHeldLookUps(*clock, accounts, [&] {
             run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush, {"--time-limit", "1"});
-            ended.request_stop();
         });
-        accounts.waitUntilHeld();
-        clock->waitForPending(1, ended.get_token());  // until the judgement waits for what is held
-        const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
-        if (wokenAt) clock->advance(*wokenAt);
-        host.join();
-        EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(1)));
+        EXPECT_EQ(movedTo, std::vector{started + std::chrono::seconds(1)});
         EXPECT_EQ(run.status, HostExitStatus::failure);
         EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
     }

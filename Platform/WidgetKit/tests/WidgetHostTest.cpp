@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
-#include <stop_token>
-#include <thread>
 #include <regex>
 #include <sstream>
 
@@ -124,18 +122,9 @@ TEST(WidgetHost, AFoldersJudgementEndsWithoutWaitingForTheNameService) {
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
 
     const Dispatch::Instant started = clock->now();
-    std::stop_source ended;
     Result r{};
-    std::thread host([&] {
-        r = run({"widgets"});
-        ended.request_stop();
-    });
-    accounts.waitUntilHeld();
-    clock->waitForPending(1, ended.get_token());
-    const std::optional<Dispatch::Instant> wokenAt = clock->nextDeadline();
-    if (wokenAt) clock->advance(*wokenAt);
-    host.join();
-    EXPECT_EQ(wokenAt, std::optional(started + std::chrono::seconds(2)));
+    const auto movedTo = TestSupport::moveTimePastHeldLookUps(*clock, accounts, [&] { r = run({"widgets"}); });
+    EXPECT_EQ(movedTo, std::vector{started + std::chrono::seconds(2)});
     EXPECT_EQ(r.status, HostExitStatus::failure);
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("writable by group " + std::to_string(::getegid()) + ", which cannot be looked up"),

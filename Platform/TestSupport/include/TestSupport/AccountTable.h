@@ -14,16 +14,16 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
-namespace Dispatch {
-class Scheduler;
-}
+#include "Dispatch/Scheduler.h"
 
 namespace TestSupport {
 
@@ -70,8 +70,9 @@ public:
     void letLookUpsEnd();
     // Returns how many look-ups of one group or one account were started.
     int lookUps() const;
-    // Blocks until a look-up or a walk waits because it is held (at once when one already does).
-    void waitUntilHeld() const;
+    // Blocks until `count` look-ups and walks wait because they are held (at once when they already
+    // do), or until `stop` is requested; returns whether they wait.
+    bool waitUntilHeld(int count = 1, std::stop_token stop = {}) const;
     // Makes the judgement wait for a walk on `clock`'s time (a manual scheduler's: a wait then ends
     // at a deadline only when the test moves time past it), deadlines being on that clock.
     void useClock(std::shared_ptr<Dispatch::Scheduler> clock);
@@ -98,6 +99,16 @@ private:
     std::shared_ptr<Holds> holds_;
     std::shared_ptr<Dispatch::Scheduler> clock_;
 };
+
+// Runs `work` (a judgement of folders, or a run of a program that judges them) on a thread of its
+// own while it waits for what `accounts` holds: once a look-up or walk is held, each wait on `clock`
+// is taken for a wait for it, and the clock is moved to its end, until `work` returns. Returns the
+// instants the clock was moved to, in order: none when `work` did not wait, one when it waited once
+// (a judgement that waited once per look-up it began would show one for each).
+//   const auto movedTo = TestSupport::moveTimePastHeldLookUps(*clock, accounts, [&] { verdict = judge(); });
+//   EXPECT_EQ(movedTo, std::vector{deadline});
+std::vector<Dispatch::Instant> moveTimePastHeldLookUps(Dispatch::ManualScheduler& clock, const AccountTable& accounts,
+                                                       const std::function<void()>& work);
 
 // Returns whether the system's own databases give the running user a private group, as the
 // programs tell one: the group the process makes files with lists nobody but the user, and is the
