@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -152,8 +153,9 @@ TEST(AccountDatabase, AMissingLookUpProgramIsSaidOnce) {
 }
 
 // The child's side of the test below: run only when that test starts this program with the variables
-// set. Judges a root whose group's look-up never answers, with a deadline already past, waits until
-// the look-up program is inside that look-up, tells the parent its process id, and ends.
+// set. Judges a root whose group's look-up never answers, with a deadline a moment away (one already
+// past would begin no look-up), waits until the look-up program is inside that look-up, tells the
+// parent its process id, and ends.
 TEST(AccountDatabase, DISABLED_ProgramEndingWithALookUpRunning) {
     const char* fifo = std::getenv("VURIZ_TEST_SILENT_FIFO");
     const char* told = std::getenv("VURIZ_TEST_SILENT_TOLD");
@@ -162,8 +164,8 @@ TEST(AccountDatabase, DISABLED_ProgramEndingWithALookUpRunning) {
     ASSERT_EQ(::setenv("LD_PRELOAD", VURIZ_SILENT_NAME_SERVICE, 1), 0);
     const int reader = ::open(fifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const auto problem =
-        FileManager::defaultManager().systemRootProblem(Dispatch::MonotonicClock::now());  // a deadline already past
+    const auto problem = FileManager::defaultManager().systemRootProblem(Dispatch::MonotonicClock::now() +
+                                                                         std::chrono::milliseconds(50));
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->find("which cannot be looked up"), std::string::npos) << *problem;
     pollfd ready{reader, POLLIN, 0};

@@ -3,6 +3,7 @@
 #include "Foundation/AccountDatabase.h"
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/AccountTable.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
@@ -409,6 +410,95 @@ TEST(FileManager, ALookUpThatDoesNotAnswerIsRefusedAtTheDeadline) {
         EXPECT_EQ(accounts.lookUps(), c.lookUps);  // the held one was asked once
         EXPECT_LE(accounts.walks(), 1);
     }
+}
+
+// A group that lists many members, with a name service that does not answer for them: the judgement
+// stops at the first member it waits for, at its deadline (without one, two seconds from its start,
+// for all its look-ups together), and begins no look-up after it: the group's, the owner's and that
+// member's, whatever the number of members.
+TEST(FileManager, AGroupOfManyMembersIsJudgedWithinOneDeadline) {
+    for (const bool withDeadline : {true, false}) {
+        SCOPED_TRACE(withDeadline ? "with a deadline" : "without one");
+        const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+        TestSupport::PrivateGroupSystemRoot root;
+        auto& accounts = root.accounts();
+        accounts.useClock(clock);
+        std::vector<std::string> members;
+        for (int i = 0; i < 200; ++i) members.push_back("member-" + std::to_string(i));
+        accounts.addGroup(::getegid(), "learner", members);
+        accounts.holdLookUps({TestSupport::AccountTable::LookUp::accountNamed});
+
+        const Dispatch::Instant started = clock->now();
+        const auto [refused, movedTo] = judgeRootOnManualTime(
+            *clock, accounts, withDeadline ? std::optional(started + std::chrono::seconds(1)) : std::nullopt);
+        EXPECT_EQ(movedTo, std::vector{started + std::chrono::seconds(withDeadline ? 1 : 2)});
+        EXPECT_NE(refused.find("(mode 0775, writable by group \"learner\", whose members cannot all be looked up)"),
+                  std::string::npos)
+            << refused;
+        EXPECT_EQ(accounts.lookUps(), 3);
+    }
+}
+
+// A judgement whose deadline has already passed begins no look-up, as it cannot wait for one: the
+// next judgement begins it, and, without a deadline, waits two seconds from its own start.
+TEST(FileManager, AJudgementPastItsDeadlineBeginsNoLookUp) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::PrivateGroupSystemRoot root;
+    auto& accounts = root.accounts();
+    accounts.useClock(clock);
+    accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
+    const std::string refusal = "writable by group " + std::to_string(::getegid()) + ", which cannot be looked up";
+
+    const auto past = FileManager::defaultManager().systemRootProblem(clock->now());
+    EXPECT_NE(past.value_or("").find(refusal), std::string::npos) << past.value_or("");
+    clock->advance(std::chrono::milliseconds(1500));
+    const Dispatch::Instant started = clock->now();
+    const auto [refused, movedTo] = judgeRootOnManualTime(*clock, accounts, std::nullopt);
+    EXPECT_EQ(movedTo, std::vector{started + std::chrono::seconds(2)});
+    EXPECT_NE(refused.find(refusal), std::string::npos) << refused;
+    EXPECT_EQ(accounts.lookUps(), 1);
+}
+
+// However many folders are judged at once with a name service that does not answer, no more than four
+// look-ups run (each a process of the look-up program, with the system's databases); those asked for
+// beyond them wait their turn, within their judgements' deadlines, and begin as the others end.
+TEST(FileManager, NoMoreThanFourLookUpsRunAtOnce) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving folders groups of their own needs root";
+    constexpr gid_t kFirstGroup = 4300;
+    constexpr int kFolders = 10;
+    if (const auto missing = TestSupport::missingRootOver({}, {kFirstGroup, kFirstGroup + kFolders - 1})) {
+        GTEST_SKIP() << *missing;
+    }
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
+    accounts.useClock(clock);
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    std::vector<std::string> folders;
+    for (int i = 0; i < kFolders; ++i) {
+        folders.push_back(root.makeFolder("group-" + std::to_string(i)).string());
+        ASSERT_EQ(::chown(folders.back().c_str(), ::geteuid(), kFirstGroup + static_cast<gid_t>(i)), 0);
+        ASSERT_EQ(::chmod(folders.back().c_str(), 0775), 0);
+    }
+
+    const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
+    std::vector<std::error_code> errors(kFolders);
+    std::vector<std::thread> judgements;
+    for (int i = 0; i < kFolders; ++i) {
+        judgements.emplace_back(
+            [&, i] { errors[i] = FileManager::defaultManager().checkDataFolder(folders[i], deadline); });
+    }
+    ASSERT_TRUE(accounts.waitUntilHeld(4));
+    ASSERT_TRUE(clock->waitForPending(kFolders));  // every judgement waits, its look-up running or not
+    EXPECT_EQ(accounts.lookUps(), 4);
+    clock->advance(deadline);
+    for (auto& judgement : judgements) judgement.join();
+    for (const auto& error : errors) EXPECT_EQ(error, FileManager::notUsersOwnFolderError());
+
+    accounts.letLookUpsEnd();
+    EXPECT_TRUE(TestSupport::eventually([&] { return accounts.lookUps() == kFolders; })) << accounts.lookUps();
 }
 
 // Judgements without a deadline of their own wait for a look-up that does not answer until two

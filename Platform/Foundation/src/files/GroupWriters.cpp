@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -19,43 +20,109 @@ using Account = AccountDatabase::Account;
 using Group = AccountDatabase::Group;
 using Accounts = std::vector<AccountDatabase::ListedAccount>;
 
-// One look-up of the account databases, made on a thread of its own that nobody joins: a name
-// service may keep it waiting for ever, and its callers stop waiting at their deadlines. The thread
-// holds the look-up and the database it asks, so it touches nothing that goes at exit, and one still
-// running then does not keep the program from ending. (The system's databases are asked in a process
-// of their own, which ends with the program: no code of a name service runs in this one.)
-// `Answer` is an optional: none is a look-up that cannot be answered.
-template <typename Answer>
-class LookUp : public std::enable_shared_from_this<LookUp<Answer>> {
+// A look-up as the queue that starts it sees it.
+class QueuedLookUp {
 public:
-    explicit LookUp(Dispatch::Instant started) : started_(started) {}
+    virtual ~QueuedLookUp() = default;
+    // Asks the databases and keeps the answer (on the queue's thread).
+    virtual void run() = 0;
+    // Keeps the answer of a look-up that cannot be answered, without asking.
+    virtual void abandon() = 0;
+};
 
-    // Starts `ask` at `now` on a thread of its own. One that cannot be started, or that throws, is a
-    // look-up that cannot be answered.
-    static std::shared_ptr<LookUp> start(std::function<Answer()> ask, Dispatch::Instant now) {
-        auto lookUp = std::make_shared<LookUp>(now);
-        try {
-            std::thread([lookUp, ask = std::move(ask)] {
-                Answer answer;
-                try {
-                    answer = ask();
-                } catch (...) { answer = Answer(); }
-                const std::lock_guard lock(lookUp->mutex_);
-                lookUp->answer_ = std::move(answer);
-                lookUp->done_ = true;
-                lookUp->changed_.notify_all();
-            }).detach();
-        } catch (const std::system_error&) {
-            const std::lock_guard lock(lookUp->mutex_);
-            lookUp->done_ = true;
+// Starts the look-ups of a process, each on a thread that nobody joins (a name service may keep it
+// waiting for ever, and its callers stop waiting at their deadlines), no more than
+// `mostLookUpsAtOnce` at once: one asked for beyond them waits, in the order asked, until a thread
+// has ended its look-up and takes it. A thread holds the queue and its look-ups, so it touches
+// nothing that goes at exit, and one still running then does not keep the program from ending.
+// (The system's databases are asked in a process of their own, which ends with the program: no
+// code of a name service runs in this one.)
+class LookUpQueue : public std::enable_shared_from_this<LookUpQueue> {
+public:
+    void start(std::shared_ptr<QueuedLookUp> lookUp) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (running_ == mostLookUpsAtOnce) {
+                waiting_.push_back(std::move(lookUp));
+                return;
+            }
+            ++running_;
         }
+        launch(std::move(lookUp));
+    }
+
+    // Returns whether the queue was made by this process (not by the one it was forked from, whose
+    // threads the fork did not copy).
+    bool isThisProcess() const { return process_ == ::getpid(); }
+
+private:
+    // Runs `lookUp`, then those waiting, on a thread of its own. A look-up whose thread cannot be
+    // started cannot be answered; the next waiting one is tried in its place.
+    void launch(std::shared_ptr<QueuedLookUp> lookUp) {
+        while (lookUp) {
+            try {
+                std::thread([queue = shared_from_this(), lookUp]() mutable {
+                    while (lookUp) {
+                        lookUp->run();
+                        lookUp = queue->next();
+                    }
+                }).detach();
+                return;
+            } catch (const std::system_error&) {
+                lookUp->abandon();
+                lookUp = next();
+            }
+        }
+    }
+
+    // Returns the look-up to run next on a thread whose look-up has ended; none (and one thread
+    // less) when none waits.
+    std::shared_ptr<QueuedLookUp> next() {
+        const std::lock_guard lock(mutex_);
+        if (waiting_.empty()) {
+            --running_;
+            return nullptr;
+        }
+        auto lookUp = std::move(waiting_.front());
+        waiting_.pop_front();
         return lookUp;
     }
 
-    Dispatch::Instant started() const { return started_; }
+    const pid_t process_ = ::getpid();
+    std::mutex mutex_;
+    int running_ = 0;
+    std::deque<std::shared_ptr<QueuedLookUp>> waiting_;
+};
 
-    // Returns whether the look-up has not answered and never will: it was started by the process
-    // this one was forked from, whose thread the fork did not copy.
+// One look-up of the account databases, started by a `LookUpQueue`. `Answer` is an optional: none is
+// a look-up that cannot be answered.
+template <typename Answer>
+class LookUp final : public QueuedLookUp, public std::enable_shared_from_this<LookUp<Answer>> {
+public:
+    LookUp(std::function<Answer()> ask, Dispatch::Instant asked) : ask_(std::move(ask)), asked_(asked) {}
+
+    // Returns a look-up already answered with `answer`.
+    static std::shared_ptr<LookUp> answered(Answer answer, Dispatch::Instant now) {
+        auto lookUp = std::make_shared<LookUp>(nullptr, now);
+        lookUp->keep(std::move(answer));
+        return lookUp;
+    }
+
+    void run() override {
+        Answer answer;
+        try {
+            answer = ask_();
+        } catch (...) { answer = Answer(); }
+        keep(std::move(answer));
+    }
+
+    void abandon() override { keep(Answer()); }
+
+    // When the look-up was first asked for (it may have begun later, once the queue had room).
+    Dispatch::Instant asked() const { return asked_; }
+
+    // Returns whether the look-up has not answered and never will: it was asked for by the process
+    // this one was forked from, whose threads the fork did not copy.
     bool isOrphaned() {
         const std::lock_guard lock(mutex_);
         return !done_ && process_ != ::getpid();
@@ -88,8 +155,17 @@ public:
     }
 
 private:
+    void keep(Answer answer) {
+        const std::lock_guard lock(mutex_);
+        answer_ = std::move(answer);
+        done_ = true;
+        ask_ = nullptr;  // what it asked is no longer held
+        changed_.notify_all();
+    }
+
+    std::function<Answer()> ask_;
     const pid_t process_ = ::getpid();
-    const Dispatch::Instant started_;
+    const Dispatch::Instant asked_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool done_ = false;
@@ -113,27 +189,27 @@ public:
 
     std::optional<std::string> writers(gid_t gid, uid_t owner, Dispatch::Instant deadline) {
         const auto key = std::pair(gid, owner);
-        Asking asking;
+        Judgement judgement;
         {
             const std::lock_guard lock(mutex_);
             if (const auto found = verdicts_.find(key); found != verdicts_.end()) return found->second;
-            asking = askingNow();
+            judgement = judgementNow(deadline);
         }
-        Verdict verdict = judge(gid, owner, deadline, asking);
+        Verdict verdict = judge(gid, owner, judgement);
         // Not kept when cut short: a later caller may wait longer for the same look-ups.
         if (verdict.late) return std::move(verdict.writers);
         const std::lock_guard lock(mutex_);
-        if (generation_ != asking.generation) return std::move(verdict.writers);  // another database meanwhile
+        if (generation_ != judgement.generation) return std::move(verdict.writers);  // another database meanwhile
         return verdicts_.emplace(key, std::move(verdict.writers)).first->second;
     }
 
     std::optional<Account> account(uid_t uid, Dispatch::Instant deadline) {
-        Asking asking;
+        Judgement judgement;
         {
             const std::lock_guard lock(mutex_);
-            asking = askingNow();
+            judgement = judgementNow(deadline);
         }
-        return accountOf(uid, deadline, asking).value_or(std::nullopt);
+        return accountOf(uid, judgement).value_or(std::nullopt);
     }
 
     std::optional<Dispatch::Instant> endWaitsBy(Dispatch::Instant end) {
@@ -158,6 +234,8 @@ public:
         database_ = database ? std::move(database) : AccountDatabase::system();
         clock_ = clock ? std::move(clock) : Dispatch::Scheduler::system();
         ++generation_;
+        // The look-ups of the databases given before (a test's held for ever) take no room from these.
+        queue_ = std::make_shared<LookUpQueue>();
         verdicts_.clear();
         groups_.clear();
         accounts_.clear();
@@ -166,63 +244,73 @@ public:
     }
 
 private:
-    // What a judgement waits on, as it was when it began.
-    struct Asking {
+    // What one judgement (or one look-up of an account) waits on, as it was when it began.
+    struct Judgement {
         std::shared_ptr<Dispatch::Scheduler> clock;
-        std::optional<Dispatch::Instant> end;  // no wait goes past it
+        Dispatch::Instant started;
+        Dispatch::Instant deadline;            // the caller's; `Instant::max()`: none
+        std::optional<Dispatch::Instant> end;  // no wait goes past it (`endWaitsBy`)
         unsigned generation = 0;
+
+        // Returns when the wait for a look-up first asked for at `asked` ends.
+        Dispatch::Instant endOfWait(Dispatch::Instant asked) const {
+            Dispatch::Instant ends = deadline;
+            // Without a deadline, from the judgement's start; or from the look-up's, so that one that
+            // never answers costs a process those two seconds once, not at every folder.
+            if (ends == Dispatch::Instant::max()) ends = std::min(started, asked) + lookUpWithoutDeadline;
+            return end ? std::min(ends, *end) : ends;
+        }
     };
 
-    Asking askingNow() const { return {clock_, end_, generation_}; }
+    Judgement judgementNow(Dispatch::Instant deadline) const {
+        return {clock_, clock_->now(), deadline, end_, generation_};
+    }
 
     // The verdict on group `gid` of a folder of `owner`'s, from direct look-ups where they tell, from
-    // a walk of every account otherwise.
-    Verdict judge(gid_t gid, uid_t owner, Dispatch::Instant deadline, const Asking& asking) {
-        // A look-up that did not answer in time is one that cannot be answered.
+    // a walk of every account otherwise. A look-up that did not answer in time is one that cannot be
+    // answered, and the judgement ends there.
+    Verdict judge(gid_t gid, uid_t owner, const Judgement& judgement) {
         const auto group = waitFor(
-            begin(groups_, gid, asking, [gid](const auto& database) { return database.group(gid); }), deadline, asking);
+            begin(groups_, gid, judgement, [gid](const auto& database) { return database.group(gid); }), judgement);
         if (!group || !*group) {
             return {"writable by group " + std::to_string(gid) + ", which cannot be looked up", !group};
         }
         const std::string named = "writable by group \"" + (*group)->name + "\"";
-        const auto ownerAnswer = accountOf(owner, deadline, asking);
-        bool late = !ownerAnswer;
-        const std::optional<Account> ownerAccount = ownerAnswer.value_or(std::nullopt);
+        const std::string notAllLookedUp = named + ", whose members cannot all be looked up";
+        const auto ownerAnswer = accountOf(owner, judgement);
+        if (!ownerAnswer) return {notAllLookedUp, true};
+        const std::optional<Account>& ownerAccount = *ownerAnswer;
         bool ownerIsMember = false;
-        bool unknownMember = false;
+        // Up to the first member that is not the owner under another name: whatever follows cannot
+        // make the group the owner's alone.
         for (const auto& name : (*group)->memberNames) {
             if (ownerAccount && name == ownerAccount->name) {
                 ownerIsMember = true;
                 continue;
             }
-            const auto member = waitFor(begin(accountsNamed_, name, asking,
+            const auto member = waitFor(begin(accountsNamed_, name, judgement,
                                               [name](const auto& database) { return database.accountNamed(name); }),
-                                        deadline, asking);
-            late = late || !member;
-            if (!member || !*member) {
-                unknownMember = true;  // a member without an account: anyone could become it
-            } else if ((*member)->uid != owner) {
-                return {named + ", which has other members"};
-            } else {
-                ownerIsMember = true;
-            }
+                                        judgement);
+            if (!member) return {notAllLookedUp, true};
+            if (!*member) return {notAllLookedUp};  // a member without an account: anyone could become it
+            if ((*member)->uid != owner) return {named + ", which has other members"};
+            ownerIsMember = true;
         }
-        if (unknownMember || late) return {named + ", whose members cannot all be looked up", late};
         const bool ownersPrimary = ownerAccount && ownerAccount->primaryGroup == gid;
         // A user private group: the owner's primary group, named as the owner, listing nobody else.
         if (ownersPrimary && (*group)->name == ownerAccount->name) return {};
-        const auto accounts = waitFor(
-            begin(walk_, asking, [](const auto& database) { return database.listAccounts(); }), deadline, asking);
+        const auto accounts =
+            waitFor(begin(walk_, judgement, [](const auto& database) { return database.listAccounts(); }), judgement);
         if (!accounts) {
             return {named + ", whose members could not be told in time (a walk of every account did not end)", true};
         }
-        if (!*accounts) return {named + ", whose members cannot all be looked up"};
+        if (!*accounts) return {notAllLookedUp};
         return {judgeByWalk(named, **accounts, gid, owner, ownerAccount.has_value(), ownerIsMember || ownersPrimary)};
     }
 
-    std::optional<std::optional<Account>> accountOf(uid_t uid, Dispatch::Instant deadline, const Asking& asking) {
-        return waitFor(begin(accounts_, uid, asking, [uid](const auto& database) { return database.account(uid); }),
-                       deadline, asking);
+    std::optional<std::optional<Account>> accountOf(uid_t uid, const Judgement& judgement) {
+        return waitFor(begin(accounts_, uid, judgement, [uid](const auto& database) { return database.account(uid); }),
+                       judgement);
     }
 
     // The verdict on a group the direct look-ups left open, from the accounts a walk listed.
@@ -245,45 +333,50 @@ private:
         return std::nullopt;
     }
 
-    // Returns the look-up `question` kept in `slot`, started now when there is none (or when the
-    // process this one was forked from started it); null when another database was given meanwhile.
+    // Returns the look-up `question` kept in `slot`, asked for now when there is none (or when the
+    // process this one was forked from asked for it); null when there is none and the judgement's
+    // end has passed. A look-up of a database given no more is one answered with none.
     template <typename Answer, typename Question>
-    std::shared_ptr<LookUp<Answer>> begin(std::shared_ptr<LookUp<Answer>>& slot, const Asking& asking,
+    std::shared_ptr<LookUp<Answer>> begin(std::shared_ptr<LookUp<Answer>>& slot, const Judgement& judgement,
                                           Question question) {
         const std::lock_guard lock(mutex_);
-        return started(slot, asking, std::move(question));
+        return started(slot, judgement, std::move(question));
     }
 
     // As above, for the look-up of `key` kept in `made`.
     template <typename Answer, typename Key, typename Question>
     std::shared_ptr<LookUp<Answer>> begin(std::map<Key, std::shared_ptr<LookUp<Answer>>, std::less<>>& made,
-                                          const Key& key, const Asking& asking, Question question) {
+                                          const Key& key, const Judgement& judgement, Question question) {
         const std::lock_guard lock(mutex_);
-        return started(made[key], asking, std::move(question));
+        if (generation_ != judgement.generation) return LookUp<Answer>::answered(Answer(), clock_->now());
+        const auto found = made.find(key);
+        if (found != made.end()) return started(found->second, judgement, std::move(question));
+        std::shared_ptr<LookUp<Answer>> slot;
+        auto lookUp = started(slot, judgement, std::move(question));
+        if (lookUp) made.emplace(key, lookUp);
+        return lookUp;
     }
 
     template <typename Answer, typename Question>
-    std::shared_ptr<LookUp<Answer>> started(std::shared_ptr<LookUp<Answer>>& slot, const Asking& asking,
+    std::shared_ptr<LookUp<Answer>> started(std::shared_ptr<LookUp<Answer>>& slot, const Judgement& judgement,
                                             Question question) {
-        if (generation_ != asking.generation) return nullptr;
-        if (!slot || slot->isOrphaned()) {
-            slot =
-                LookUp<Answer>::start([database = database_, question] { return question(*database); }, clock_->now());
-        }
+        const Dispatch::Instant now = clock_->now();
+        if (generation_ != judgement.generation) return LookUp<Answer>::answered(Answer(), now);
+        if (slot && !slot->isOrphaned()) return slot;
+        // Begun only while the judgement may still wait for it.
+        if (now >= judgement.endOfWait(now)) return nullptr;
+        if (!queue_->isThisProcess()) queue_ = std::make_shared<LookUpQueue>();
+        slot = std::make_shared<LookUp<Answer>>([database = database_, question] { return question(*database); }, now);
+        queue_->start(slot);
         return slot;
     }
 
-    // Returns the answer of `lookUp`, or none when it did not come by `deadline` (a look-up of a
-    // database given no more cannot be answered). Callers without a deadline of their own wait,
-    // together, no longer than `lookUpWithoutDeadline` from the look-up's start: one that never
-    // answers costs a process that once, not at every folder.
+    // Returns the answer of `lookUp`, or none when it did not come by the judgement's end (or was
+    // never begun).
     template <typename Answer>
-    static std::optional<Answer> waitFor(const std::shared_ptr<LookUp<Answer>>& lookUp, Dispatch::Instant deadline,
-                                         const Asking& asking) {
-        if (!lookUp) return Answer();
-        if (deadline == Dispatch::Instant::max()) deadline = lookUp->started() + lookUpWithoutDeadline;
-        if (asking.end) deadline = std::min(deadline, *asking.end);
-        return lookUp->waitUntil(deadline, *asking.clock);
+    static std::optional<Answer> waitFor(const std::shared_ptr<LookUp<Answer>>& lookUp, const Judgement& judgement) {
+        if (!lookUp) return std::nullopt;
+        return lookUp->waitUntil(judgement.endOfWait(lookUp->asked()), *judgement.clock);
     }
 
     std::mutex mutex_;
@@ -291,6 +384,7 @@ private:
     std::shared_ptr<Dispatch::Scheduler> clock_ = Dispatch::Scheduler::system();
     std::optional<Dispatch::Instant> end_;
     unsigned generation_ = 0;  // counts the databases given
+    std::shared_ptr<LookUpQueue> queue_ = std::make_shared<LookUpQueue>();
     std::map<std::pair<gid_t, uid_t>, std::optional<std::string>> verdicts_;
     std::map<gid_t, std::shared_ptr<LookUp<std::optional<Group>>>, std::less<>> groups_;
     std::map<uid_t, std::shared_ptr<LookUp<std::optional<Account>>>, std::less<>> accounts_;

@@ -11,9 +11,13 @@
 // enumerate its accounts) leaves the members unknown, and the folder is refused.
 //
 // Every look-up (of a group, of an account by its id or its name, the walk) is made once per
-// process, on a thread of its own, and waited for no longer than the caller's deadline: a name
-// service may take long to answer, or never answer. One that has not answered by then is one that
-// cannot be answered; it goes on, and a later caller waits for the same look-up.
+// process, on a thread of its own, and waited for no longer than the judgement's end: the caller's
+// deadline, or, without one, two seconds from the judgement's start (or from the look-up's, when an
+// earlier judgement asked it first); a name service may take long to answer, or never answer. One
+// that has not answered by then is one that cannot be answered, and the judgement stops there (a
+// member's look-up included): it goes on, and a later caller waits for the same look-up. None is
+// begun once the judgement's end has passed, and no more than `mostLookUpsAtOnce` run at once in a
+// process; one asked for beyond them begins when one of them ends.
 #pragma once
 
 #include "Dispatch/Scheduler.h"
@@ -28,15 +32,20 @@
 
 namespace Foundation::detail {
 
-// How long from its start a look-up is waited for by callers without a deadline.
+// How long from its start a judgement without a deadline waits for look-ups.
 inline constexpr std::chrono::seconds lookUpWithoutDeadline{2};
+// The most look-ups that run at once in a process (each a thread, and with the system's databases a
+// process): a name service that does not answer keeps no more than these waiting, however many
+// groups, members and folders are judged.
+inline constexpr int mostLookUpsAtOnce = 4;
 
 // Returns why a folder of `owner`'s that its group `gid` may write can be written by someone else
 // through that group ("writable by group "staff", which has other members"), or none when the group
-// is the owner's alone. Waits for each look-up until `deadline` on the judgement's clock
+// is the owner's alone. Waits for the look-ups until `deadline` on the judgement's clock
 // (`Dispatch::Scheduler::system()`, whose time is `Dispatch::MonotonicClock`'s, unless a test gave
-// another); `Instant::max()`: until `lookUpWithoutDeadline` after that look-up began; and never past
-// the end `endWaitsBy` set. A verdict is kept for the process, but for one the deadline cut short.
+// another); `Instant::max()`: until `lookUpWithoutDeadline` after the judgement, or the look-up it
+// waits for, began; and never past the end `endWaitsBy` set. A verdict is kept for the process, but
+// for one the deadline cut short.
 std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline);
 
 // Returns the account of user id `uid`, waited for as `groupWriters` waits; none when there is none,
