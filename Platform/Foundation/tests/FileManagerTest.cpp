@@ -388,13 +388,10 @@ TEST(FileManager, ALookUpThatDoesNotAnswerIsRefusedAtTheDeadline) {
     for (const auto& c : silentNameServiceCases()) {
         SCOPED_TRACE(c.what);
         const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-        TestSupport::AccountTable accounts;
-        accounts.addAccount("learner", ::geteuid(), ::getegid());
-        c.arrange(accounts);
+        TestSupport::PrivateGroupSystemRoot root;
+        auto& accounts = root.accounts();
         accounts.useClock(clock);
-        const TestSupport::TemporaryFolder root;
-        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+        c.arrange(accounts);
 
         const Dispatch::Instant deadline = clock->now() + std::chrono::seconds(1);
         const auto [refused, movedTo] = judgeRootOnManualTime(*clock, accounts, deadline);
@@ -508,13 +505,10 @@ TEST(FileManager, WithoutADeadlineALookUpIsWaitedForTwoSecondsFromItsStart) {
     for (const auto& c : silentNameServiceCases()) {
         SCOPED_TRACE(c.what);
         const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-        TestSupport::AccountTable accounts;
-        accounts.addAccount("learner", ::geteuid(), ::getegid());
-        c.arrange(accounts);
+        TestSupport::PrivateGroupSystemRoot root;
+        auto& accounts = root.accounts();
         accounts.useClock(clock);
-        const TestSupport::TemporaryFolder root;
-        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+        c.arrange(accounts);
         const std::string refusal =
             "the folder " + root.pathString() + " is not the user's own (mode 0775, " + c.refusal + ")";
 

@@ -192,13 +192,10 @@ TEST(NotificationServiceHost, AFoldersJudgementEndsWithinTheTimeLimit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-        TestSupport::AccountTable accounts;
-        accounts.addAccount("learner", ::geteuid(), ::getegid());
-        c.arrange(accounts);
+        TestSupport::PrivateGroupSystemRoot root;
+        auto& accounts = root.accounts();
         accounts.useClock(clock);
-        const TestSupport::TemporaryFolder root;
-        const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+        c.arrange(accounts);
 
         const Dispatch::Instant started = clock->now();
         HostRun run{};

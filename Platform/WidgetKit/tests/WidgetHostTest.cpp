@@ -112,14 +112,10 @@ TEST(WidgetHost, WithoutARootOfTheUsersOwnNothingIsAnswered) {
 // waited as long as it waits without a deadline, two seconds from the look-up's start.
 TEST(WidgetHost, AFoldersJudgementEndsWithoutWaitingForTheNameService) {
     const auto clock = std::make_shared<Dispatch::ManualScheduler>(Dispatch::Instant{} + std::chrono::hours(1));
-    TestSupport::AccountTable accounts;
-    accounts.addAccount("learner", ::geteuid(), ::getegid());
-    accounts.addGroup(::getegid(), "learner");
-    accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
+    TestSupport::PrivateGroupSystemRoot root;
+    auto& accounts = root.accounts();
     accounts.useClock(clock);
-    const TestSupport::TemporaryFolder root;
-    const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    accounts.holdLookUps({TestSupport::AccountTable::LookUp::group});
 
     const Dispatch::Instant started = clock->now();
     Result r{};
