@@ -196,6 +196,16 @@ function(vuriz_add_test_shards target)
   endforeach()
 endfunction()
 
+# vuriz_preloaded_library(<target> <source>): a library that tests preload (LD_PRELOAD) into the
+# programs they start (a name service of their own), built without the sanitizers, whose runtime a
+# preloaded library cannot bring.
+function(vuriz_preloaded_library target source)
+  add_library(${target} SHARED ${source})
+  target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_options(${target} PRIVATE -fno-sanitize=all)
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
 # The oldest version of a library that the code builds with, where that is newer than what pkg-config
 # alone would accept: a system with an older one fails at configure, naming the version it needs,
 # rather than halfway through the build.

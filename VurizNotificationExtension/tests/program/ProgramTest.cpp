@@ -23,6 +23,7 @@
 #include "HTTP/Testing/TestServer.h"
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/PrivateGroupNameService.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
 #include "TestSupport/MachineFeatures.h"
@@ -373,30 +374,39 @@ TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
 // push there, the collector down and then up: the whole root, "~/.local" and "~/.local/share"
 // included (or below the account's own "~/.local/share"), is the account's, with the modes its own
 // runs give; the account's own next push runs on it, and its other programs can still keep their
-// data under "~/.local/share".
+// data under "~/.local/share". The account has a user private group, as a system that gives each
+// user one makes it, and its own folders are made under umask 002 (writable by that group) or 022;
+// so are the runs.
 TEST(NotificationExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
     constexpr gid_t kOwnersGroup = 4343;
     if (const auto missing = TestSupport::missingRootOver({kOwner}, {kOwnersGroup})) GTEST_SKIP() << *missing;
-    for (const bool ownShare : {false, true}) {
-        SCOPED_TRACE(ownShare ? "with the account's own ~/.local/share" : "a fresh account");
+    const struct {
+        const char* what;
+        mode_t umask;
+        bool ownShare;
+    } cases[] = {
+        {"a fresh account, umask 002", 002, false},
+        {"a fresh account, umask 022", 022, false},
+        {"with the account's own ~/.local/share, umask 002", 002, true},
+        {"with the account's own ~/.local/share, umask 022", 022, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::ScopedUmask mask(c.umask);
         const TestSupport::TemporaryFolder scratch;
         Services services;
         TestSupport::UsersRoot home(kOwner, kOwnersGroup);
         home.write(".profile", "# the skeleton's\n");
-        if (ownShare) {
-            // As the account's own tools make them under umask 022: its group is known to no account
-            // database here, so a folder that group may write (umask 002) would not be the account's own.
-            home.makeFolder(".local/share");
-            for (const char* folder : {".local", ".local/share"}) {
-                std::filesystem::permissions(home.path() / folder, std::filesystem::perms(0755));
-            }
-        }
+        if (c.ownShare) home.makeFolder(".local/share");
         home.giveAllToTheOwner();
         const auto before = home.listing();
         const std::string push = samplePush(scratch, "lesson-reminder.json", services.base());
-        const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+        std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+        for (auto& entry : TestSupport::privateGroupNameService("learner", kOwner, kOwnersGroup, home.pathString())) {
+            asTheHomes.push_back(std::move(entry));
+        }
         std::vector<std::string> down = asTheHomes;
         down.insert(down.end(), {"VURIZ_ANALYTICS_API_HOST=127.0.0.1:9/v1", "VURIZ_ANALYTICS_CDN_HOST=127.0.0.1:9/v1",
                                  "VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + services.base() + "/track"});

@@ -16,6 +16,7 @@
 #include "Foundation/JSONSerialization.h"
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
+#include "TestSupport/PrivateGroupNameService.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "TestSupport/UsersRoot.h"
@@ -371,7 +372,9 @@ std::vector<std::vector<std::string>> oneRequestPerFamily(const TestSupport::Tem
 // whole root there, "~/.local" and "~/.local/share" included (or below the account's own
 // "~/.local/share"), as the account's, whichever widget it draws: nothing of root's is left in the
 // home, the account's own programs then run on that root, and its other programs can still keep
-// their data under "~/.local/share".
+// their data under "~/.local/share". The account has a user private group, as a system that gives
+// each user one makes it, and its own folders are made under umask 002 (writable by that group) or
+// 022; so are the runs.
 TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     if (::geteuid() != 0) GTEST_SKIP() << "a home of another user's, and a program run by root on it, need root";
     constexpr uid_t kOwner = 4242;
@@ -386,27 +389,27 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     everyFamily.insert(everyFamily.begin(), intent);
     const struct {
         const char* what;
+        mode_t umask;
         bool ownShare;
         std::vector<std::vector<std::string>> requests;
     } cases[] = {
-        {"a fresh account", false, everyFamily},
-        {"with the account's own ~/.local/share", true, {intent, streak}},
+        {"a fresh account, umask 002", 002, false, everyFamily},
+        {"a fresh account, umask 022", 022, false, {intent, streak}},
+        {"with the account's own ~/.local/share, umask 002", 002, true, {intent, streak}},
+        {"with the account's own ~/.local/share, umask 022", 022, true, {intent, streak}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const TestSupport::ScopedUmask mask(c.umask);
         TestSupport::UsersRoot home(kOwner, kOwnersGroup);
         home.write(".profile", "# the skeleton's\n");
-        if (c.ownShare) {
-            // As the account's own tools make them under umask 022: its group is known to no account
-            // database here, so a folder that group may write (umask 002) would not be the account's own.
-            home.makeFolder(".local/share");
-            for (const char* folder : {".local", ".local/share"}) {
-                std::filesystem::permissions(home.path() / folder, std::filesystem::perms(0755));
-            }
-        }
+        if (c.ownShare) home.makeFolder(".local/share");
         home.giveAllToTheOwner();
         const auto before = home.listing();
-        const std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+        std::vector<std::string> asTheHomes = {"HOME=" + home.pathString(), "VURIZ_SYSTEM_ROOT="};
+        for (auto& entry : TestSupport::privateGroupNameService("learner", kOwner, kOwnersGroup, home.pathString())) {
+            asTheHomes.push_back(std::move(entry));
+        }
 
         for (const auto& request : c.requests) {
             SCOPED_TRACE(request.size() > 4 ? request[2] + " " + request[4] : request[0]);
