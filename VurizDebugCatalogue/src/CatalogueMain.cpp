@@ -117,8 +117,10 @@ int finishOutput() {
 
 int catalogueMain(int argc, char** argv) {
     // A reader that went away or a file past the size limit is a write error to report (exit status
-    // 1), not a signal that ends the program unheard.
+    // 1), not a signal that ends the program unheard; and how the programs it starts end is its own
+    // to see.
     Foundation::ignoreWriteSignals();
+    Foundation::resetChildSignal();
     // Previews run with every build flag off; the kit's screens read them when they log.
     VurizEnvironment::registerMainAppValuesProvider([] { return VurizEnvironment::VurizMainAppValues{}; });
     try {

@@ -28,4 +28,6 @@ void ignoreWriteSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void resetChildSignal() { std::signal(SIGCHLD, SIG_DFL); }
+
 }  // namespace Foundation

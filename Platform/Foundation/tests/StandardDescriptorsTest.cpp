@@ -1,13 +1,15 @@
 // The standard descriptors a program starts with, and the signals a failed write raises. Each case runs
-// in a child process (a death test), where closing descriptors, ignoring signals and lowering the
-// file-size limit touch nothing else.
+// in a child process (a death test), where closing descriptors, changing signals' actions and lowering
+// the file-size limit touch nothing else.
 #include "Foundation/StandardDescriptors.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -78,6 +80,22 @@ TEST(StandardDescriptorsDeathTest, WritesPastTheSizeLimitOrIntoAPipeNobodyReadsF
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A program started with SIGCHLD ignored sees how its children end once it set it back.
+TEST(StandardDescriptorsDeathTest, AProgramStartedWithChildEndsIgnoredSeesThemAgain) {
+    EXPECT_EXIT(
+        {
+            std::signal(SIGCHLD, SIG_IGN);  // as the program that started it left it
+            resetChildSignal();
+            const pid_t child = ::fork();
+            if (child == 0) std::_Exit(7);
+            int status = 0;
+            check(::waitpid(child, &status, 0) == child, 10);
+            check(WIFEXITED(status) && WEXITSTATUS(status) == 7, 11);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

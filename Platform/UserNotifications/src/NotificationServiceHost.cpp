@@ -386,8 +386,10 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
 
 int notificationServiceMain(const ServiceExtensionFactory& factory, int argc, char** argv) {
     // A reader that went away or a file past the size limit (the answer, the avatar, the event
-    // queue) is a write error to report, not a signal that ends the program unheard.
+    // queue) is a write error to report, not a signal that ends the program unheard; and how the
+    // programs it starts end is its own to see.
     Foundation::ignoreWriteSignals();
+    Foundation::resetChildSignal();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string name = argc > 0 ? argv[0] : "notification-host";
     if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);

@@ -276,8 +276,9 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets,
 int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** argv,
                      const std::vector<AppIntents::AnyAppIntent>& intents) {
     // A reader that went away or a file past the size limit is a write error to report, not a
-    // signal that ends the program unheard.
+    // signal that ends the program unheard; and how the programs it starts end is its own to see.
     Foundation::ignoreWriteSignals();
+    Foundation::resetChildSignal();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widget-host";

@@ -442,6 +442,32 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
     }
 }
 
+// A program started with SIGCHLD ignored (which a program inherits from the one that started it) still
+// sees how the programs it starts end: here the account look-up that tells that a root its group can
+// write is the user's own. Where the end of the look-up could not be seen, the root would be refused.
+TEST(WidgetExtensionProgram, AProgramStartedWithChildEndsIgnoredStillSeesThem) {
+    const TestSupport::TemporaryFolder scratch;
+    const std::vector<std::string> ignoring = {"/usr/bin/env", "--ignore-signal=CHLD"};
+    std::vector<std::string> probe = ignoring;
+    probe.push_back("/bin/true");
+    if (TestSupport::runChildProcess(probe, {}, {.error = "/dev/null"}).exitStatus != 0) {
+        GTEST_SKIP() << "this system's env cannot start a program with a signal ignored";
+    }
+    const TestSupport::TemporaryFolder root;
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT=", "LD_PRELOAD="});
+    environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
+    for (auto& entry : TestSupport::privateGroupNameService("learner", ::geteuid(), ::getegid(), root.pathString())) {
+        environment.push_back(std::move(entry));
+    }
+    std::vector<std::string> words = ignoring;
+    words.insert(words.end(), {VURIZ_WIDGET_EXTENSION_PROGRAM, "widgets"});
+    const auto run = TestSupport::runChildProcess(
+        words, environment, {.output = scratch.pathString() + "/answer.json", .error = scratch.pathString() + "/err"});
+    EXPECT_EQ(run.exitStatus, 0) << run.startError << scratch.read("err");
+    EXPECT_NE(scratch.read("answer.json").find("\"widgets\""), std::string::npos);
+}
+
 // Root that may not give files away (a container without CAP_CHOWN, a file system that refuses
 // root's changes of owner) makes nothing in a user's root: the intent says why its change was not
 // stored, the up-next widget is drawn without keeping its pictures, and the root is as it was.
