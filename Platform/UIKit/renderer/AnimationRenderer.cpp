@@ -160,8 +160,8 @@ bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
     return reply(header, payload);
 }
 
-// Draws a frame of a kept animation into the shared memory, cleared first, so that no frame finds
-// another's pixels in it.
+// Draws a frame of a kept animation into the shared memory. rlottie clears the bitmap it draws, so no
+// frame finds another's pixels in it.
 bool draw(const protocol::AnimationRequest& request, std::vector<Kept>& kept, const SharedMemory& memory) {
     protocol::AnimationReply header;
     const auto found =
@@ -175,7 +175,6 @@ bool draw(const protocol::AnimationRequest& request, std::vector<Kept>& kept, co
     } else {
         std::rotate(found, found + 1, kept.end());
         rlottie::Animation& animation = *kept.back().animation;
-        std::memset(memory.data(), 0, width * height * sizeof(std::uint32_t));
         rlottie::Surface surface(memory.data(), width, height, width * sizeof(std::uint32_t));
         const std::size_t last = animation.totalFrame() > 0 ? animation.totalFrame() - 1 : 0;
         animation.renderSync(static_cast<std::size_t>(std::min<std::uint64_t>(request.frame, last)), surface, true);

@@ -187,18 +187,20 @@ std::size_t VectorAnimation::renderedFrameIndex(double frame) const {
 }
 
 UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int pixelHeight) const {
-    auto pixels = UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
-    if (pixels.isEmpty()) return pixels;
+    if (pixelWidth <= 0 || pixelHeight <= 0) return UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
     const std::size_t index = renderedFrameIndex(frame);
     if (impl_->own) {
+        auto pixels = UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
         // The renderer draws premultiplied ARGB32 in native byte order, the bitmap layout of UIImage.
         rlottie::Surface surface(pixels.argb.data(), static_cast<std::size_t>(pixels.width),
                                  static_cast<std::size_t>(pixels.height), static_cast<std::size_t>(pixels.width) * 4);
         impl_->own->renderSync(index, surface, true);
         return pixels;
     }
+    // The frame's bitmap as it came (one is made only where none did).
     UIKit::OutsideAnimationFailure failure{};
-    if (auto drawn = impl_->outside->frame(index, pixelWidth, pixelHeight, outsideLimits(), &failure)) return *drawn;
+    auto drawn = impl_->outside->frame(index, pixelWidth, pixelHeight, outsideLimits(), &failure);
+    if (drawn) return std::move(*drawn);
     const std::pair size{pixelWidth, pixelHeight};
     if (failure == UIKit::OutsideAnimationFailure::refused &&
         std::find(impl_->refusedSizes.begin(), impl_->refusedSizes.end(), size) == impl_->refusedSizes.end()) {
@@ -208,7 +210,7 @@ UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int p
                 std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight) + ": " + impl_->key,
             Logger::Category::general);
     }
-    return pixels;
+    return UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
 }
 
 VectorAnimationCache& VectorAnimationCache::shared() {

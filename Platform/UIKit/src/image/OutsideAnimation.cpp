@@ -155,6 +155,13 @@ std::uint64_t nextAnimationNumber() {
     return next.fetch_add(1);
 }
 
+// The most threads rlottie rasterises on in a renderer, besides the one that asks them: one a
+// processor (of those the renderer may use, where it cannot read the system's count).
+unsigned rlottieThreads() {
+    static const unsigned threads = std::max(std::thread::hardware_concurrency(), 1U);
+    return threads;
+}
+
 // What one call does with the renderers: takes one, says what it asks, and tells how it went.
 class Call {
 public:
@@ -169,12 +176,14 @@ public:
 
     // Takes a renderer (a fresh one when asked) for one load and one frame.
     std::optional<RendererPool::Taken> take(bool fresh, OutsideAnimationFailure& failure) {
+        // The program's own hard limits, read once: they only ever come lower, and a renderer keeps
+        // within those it inherits whatever it is asked for.
+        static const auto inherited = image::renderer::InheritedLimits::ofThisProcess();
         const RendererPool::Ask ask{.program = program_,
-                                    .allowance = image::renderer::processAllowance(
-                                        limits_.rendererBytes, image::renderer::InheritedLimits::ofThisProcess()),
+                                    .allowance = image::renderer::processAllowance(limits_.rendererBytes, inherited),
                                     .budget = image::renderer::callerSeconds(limits_.loadCPUSeconds) +
                                               image::renderer::callerSeconds(limits_.frameCPUSeconds),
-                                    .threads = std::max(std::thread::hardware_concurrency(), 1U),
+                                    .threads = rlottieThreads(),
                                     .fresh = fresh};
         RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
         auto taken = pool_.take(ask, wait_.limits(), &refusal);
@@ -415,8 +424,11 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
         memory.setGiven();
         switch (draw.reply().outcome) {
             case protocol::AnimationOutcome::drawn: {
-                auto pixels = UIImagePixels::transparent(width, height);
-                std::memcpy(pixels.argb.data(), memory.words(), pixels.argb.size() * sizeof(std::uint32_t));
+                // Copied once, into the bitmap handed over: no other is made or cleared for it.
+                const std::size_t words = bytes / sizeof(std::uint32_t);
+                UIImagePixels pixels{.width = width,
+                                     .height = height,
+                                     .argb = std::vector<std::uint32_t>(memory.words(), memory.words() + words)};
                 call.pool().giveBack(std::move(taken->process));
                 return pixels;
             }

@@ -82,6 +82,8 @@ public:
     // soonest its threads could spend what is left, at least `kShortestLook`. Zero once spent.
     std::chrono::nanoseconds nextLook(CpuTime now) const;
     CpuTime budget() const { return budget_; }
+    // The renderer's CPU time when the document was sent.
+    CpuTime start() const { return start_; }
 
 private:
     CpuTime budget_;

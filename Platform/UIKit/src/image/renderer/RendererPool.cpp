@@ -158,7 +158,9 @@ void RendererPool::giveBack(std::unique_ptr<RendererProcess> process) {
         if (!closed_ && !grown && atWork_ > 0) {
             --atWork_;
             idle_.push_back({std::move(process), scheduler_ ? scheduler_->now() : Dispatch::MonotonicClock::now()});
-            scheduleIdleEnd();
+            // One given back after each of many requests (an animation's frames) leaves the end
+            // planned for an earlier renderer where it is: when it comes, it plans the next.
+            if (!idleEnd_) scheduleIdleEnd();
             changed_.notify_all();
             return;
         }
@@ -184,6 +186,7 @@ void RendererPool::endIdle() {
         forgetIfForked();
         ending.swap(idle_);
         if (idleEnd_) idleEnd_->cancel();
+        idleEnd_.reset();
         changed_.notify_all();
     }
 }

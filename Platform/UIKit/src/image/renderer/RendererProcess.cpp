@@ -67,27 +67,40 @@ std::uint64_t nextSerial() {
 }
 
 std::optional<CpuTime> cpuTimeOf(pid_t pid) {
-    clockid_t clock{};
+    // A process's clock is found once (which asks the kernel whether the process is there) for the
+    // looks that follow at it: a renderer's, one a frame.
+    thread_local pid_t lastProcess = 0;
+    thread_local clockid_t lastClock{};
+    if (pid != lastProcess) {
+        if (clock_getcpuclockid(pid, &lastClock) != 0) return std::nullopt;
+        lastProcess = pid;
+    }
     timespec time{};
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
+    if (clock_gettime(lastClock, &time) != 0) return std::nullopt;
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 // Carries the conversation on until it is done, the renderer ends or answers wrongly, `budget` is
-// spent, or the caller's deadline or cancellation comes. The renderer's CPU time is looked at no
-// sooner than it could have spent what is left, and once more when its answer is whole: an answer
-// that took more than the budget is not taken.
+// spent, or the caller's deadline or cancellation comes. The renderer's CPU time (read at the start,
+// when the budget was made) is looked at again no sooner than it could have spent what is left, and
+// once more when its answer is whole: an answer that took more than the budget is not taken.
 Exchanged converse(int socket, pid_t pid, const RendererWatch& watch, const WaitLimits& limits, const CpuBudget& budget,
                    Conversation& conversation) {
+    // The reading at the start was the first look.
+    auto lookAt = watch.now() + budget.nextLook(budget.start());
     for (;;) {
         if (limits.cancellation && limits.cancellation->isCancelled()) return Exchanged::stopped;
-        const auto now = watch.now();
+        auto now = watch.now();
         if (now >= limits.deadline) return Exchanged::stopped;
-        auto wait = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now);
-        if (const auto cpu = watch.cpuTime(pid)) {
-            if (budget.spent(*cpu)) return Exchanged::spent;
-            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(budget.nextLook(*cpu)));
+        if (now >= lookAt) {
+            const auto cpu = watch.cpuTime(pid);
+            if (cpu && budget.spent(*cpu)) return Exchanged::spent;
+            lookAt = now + (cpu ? budget.nextLook(*cpu) : kShortestLook);
         }
+        // What is to be sent goes at once while the socket takes it; only what it cannot take yet
+        // waits for room.
+        if (conversation.wantsToSend()) conversation.send();
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::min(limits.deadline, lookAt) - now);
         pollfd watched[2] = {{socket, static_cast<short>(POLLIN | (conversation.wantsToSend() ? POLLOUT : 0)), 0},
                              {limits.cancelled, POLLIN, 0}};
         const int ready = poll(watched, limits.cancelled >= 0 ? 2 : 1,
@@ -316,6 +329,7 @@ RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, con
       pid_(pid),
       socket_(socket),
       pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
+      statm_(open(("/proc/" + std::to_string(pid) + "/statm").c_str(), O_RDONLY | O_CLOEXEC)),
       needs_(needs),
       allowance_(allowance),
       threads_(threads) {}
@@ -330,6 +344,7 @@ RendererProcess::~RendererProcess() {
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     }
     if (pidfd_ >= 0) close(pidfd_);
+    if (statm_ >= 0) close(statm_);
     if (socket_ >= 0) close(socket_);
 }
 
@@ -428,14 +443,13 @@ bool RendererProcess::endedWhileIdle() const {
 
 std::optional<std::int64_t> RendererProcess::addressSpace() const {
     if (waitedFor_) return std::nullopt;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(pid_));
-    FILE* file = std::fopen(path, "re");
-    if (!file) return std::nullopt;
-    long long pages = 0;
-    const bool read = std::fscanf(file, "%lld", &pages) == 1;
-    std::fclose(file);
-    if (!read) return std::nullopt;
+    char text[64];
+    const ssize_t length = statm_ < 0 ? -1 : pread(statm_, text, sizeof text - 1, 0);
+    if (length <= 0) return std::nullopt;
+    text[length] = '\0';
+    char* end = nullptr;
+    const long long pages = std::strtoll(text, &end, 10);
+    if (end == text || pages < 0) return std::nullopt;
     return static_cast<std::int64_t>(pages) * sysconf(_SC_PAGESIZE);
 }
 

@@ -142,6 +142,7 @@ private:
     pid_t pid_;
     int socket_;
     int pidfd_;
+    int statm_;  // its memory's figures, read again for each answer
     Needs needs_;
     ProcessAllowance allowance_;
     unsigned threads_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -19,8 +20,11 @@ constexpr double kLongestSeconds = 24.0 * 60 * 60;
 
 struct ProgramState {
     std::mutex mutex;
-    // By program name: the path tests start instead, and whether its absence was told.
+    // By program name: the path tests start instead, whether its absence was told, and where it was
+    // found (a program of the app does not move while it runs; looked for anew once a test moves it).
     std::map<std::string, std::string, std::less<>> overridden;
+    std::map<std::string, std::string, std::less<>> found;
+    std::uint64_t overrides = 0;  // how often tests moved a program
     std::set<std::string, std::less<>> reportedMissing;
     std::function<void(int)> startObserver;
     std::function<void(int)> documentObserver;
@@ -73,10 +77,19 @@ Lookup lookUp(std::string_view name) {
 }  // namespace
 
 std::string rendererProgram(std::string_view name, std::string_view notDrawn) {
-    Lookup lookup = lookUp(name);
-    if (!lookup.found.empty()) return lookup.found;
     ProgramState& state = programState();
+    std::uint64_t overrides = 0;
+    {
+        const std::lock_guard lock(state.mutex);
+        if (const auto found = state.found.find(name); found != state.found.end()) return found->second;
+        overrides = state.overrides;
+    }
+    Lookup lookup = lookUp(name);
     const std::lock_guard lock(state.mutex);
+    if (!lookup.found.empty()) {
+        if (state.overrides == overrides) state.found.insert_or_assign(std::string(name), lookup.found);
+        return lookup.found;
+    }
     if (state.reportedMissing.emplace(name).second) {
         std::cerr << "UIKit: the renderer program " << name
                   << " is neither beside this program nor in the app's Helpers folder: " << notDrawn
@@ -144,6 +157,8 @@ std::optional<std::string> overrideRendererProgram(std::string_view name, std::o
         overridden.erase(found);
     }
     if (path) overridden.emplace(std::string(name), std::move(*path));
+    programState().found.erase(std::string(name));
+    ++programState().overrides;
     return previous;
 }
 
