@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "FigureReporter.h"
+#include "TestSupport/ChildrenCPU.h"
 #include "UIKit/ImageDecoding.h"
 
 extern char** environ;
@@ -77,38 +78,15 @@ std::optional<Cost> run(const std::vector<std::string>& arguments) {
     return cost;
 }
 
-// The CPU time of this program and its children, in milliseconds: those waited for, as the kernel
-// counts them, and those still running (the kit's kept renderers), as their CPU clocks tell.
-double cpuMillisecondsWithChildren() {
-    rusage self{}, children{};
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    double total = milliseconds(self.ru_utime) + milliseconds(self.ru_stime) + milliseconds(children.ru_utime) +
-                   milliseconds(children.ru_stime);
-    std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
-        std::ifstream list(task.path() / "children");
-        pid_t child = 0;
-        while (list >> child) {
-            clockid_t clock{};
-            timespec time{};
-            if (clock_getcpuclockid(child, &clock) == 0 && clock_gettime(clock, &time) == 0) {
-                total += time.tv_sec * 1000.0 + time.tv_nsec / 1e6;
-            }
-        }
-    }
-    return total;
-}
-
 // Measures `work` from this program: its wall time, and the CPU time of this program and its
 // children meanwhile.
 template <typename Work>
 Cost measured(Work&& work) {
-    const double cpuBefore = cpuMillisecondsWithChildren();
+    const double cpuBefore = TestSupport::cpuWithChildren().totalSeconds() * 1e3;
     const auto start = std::chrono::steady_clock::now();
     work();
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return Cost{wall, cpuMillisecondsWithChildren() - cpuBefore};
+    return Cost{wall, TestSupport::cpuWithChildren().totalSeconds() * 1e3 - cpuBefore};
 }
 
 // Renders the document from this program as the SVG image processor does (in a renderer process,
