@@ -1,9 +1,10 @@
-// Fuzzes a vector animation file as the kit loads one: its own reading and weighing of the JSON
-// (pictures beside the file and within the pixel limit, layers and shapes within bounds), then the
-// renderer's parser of the canonical text, the animation's frame rate, length, size and markers, and
-// the drawing of its first, middle and last frames, small and at the largest size the kit draws.
-// Nothing may crash, leak or hang, a loaded animation must give finite, non-negative timing, and the
-// reading and each frame must keep to the kit's limits for them (VectorAnimationOracle.hpp).
+// Fuzzes a vector animation file as the kit loads one from outside: its own reading and checking of
+// the JSON (pictures within the pixel limit, layers and shapes within bounds), then rlottie's parse of
+// the canonical text in the animation renderer, the animation's frame rate, length, size and markers,
+// and the drawing of its first, middle and last frames there, small and at the largest size the kit
+// draws. Nothing may crash, leak or hang, a loaded animation must give finite, non-negative timing,
+// and the reading, the parse and each frame must keep to the kit's limits for them
+// (VectorAnimationOracle.hpp).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return VurizUI::VectorAnimation::fromJSON(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
     };
     std::optional<VurizUI::VectorAnimation> animation;
-    const auto reading = VurizFuzz::measureAllocationsOnEveryThread([&] { animation = read(); });
+    VurizFuzz::AllocationMeasure reading;
+    const auto parse = VurizFuzz::measureRendererWork(
+        [&] { reading = VurizFuzz::measureAllocationsOnEveryThread([&] { animation = read(); }); });
     const auto& limits = VurizUI::VectorAnimation::limits;
     VurizFuzz::holdVectorAnimationStep(animation ? "read" : "refused", reading, 0, limits.maximumLoadSeconds,
                                        static_cast<double>(limits.maximumLoadBytes), [&] {
                                            return VurizFuzz::measureAllocationsOnEveryThread([&] { (void)read(); });
                                        });
+    VurizFuzz::holdRendererWork("the parse", parse, parse.requests, 0);
     if (!animation) return 0;
     const double frameRate = animation->frameRate();
     const double endFrame = animation->endFrame();

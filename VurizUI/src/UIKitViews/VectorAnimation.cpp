@@ -187,6 +187,11 @@ std::size_t VectorAnimation::renderedFrameIndex(double frame) const {
 }
 
 UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int pixelHeight) const {
+    if (auto drawn = drawFrame(frame, pixelWidth, pixelHeight)) return std::move(*drawn);
+    return UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
+}
+
+std::optional<UIKit::UIImagePixels> VectorAnimation::drawFrame(double frame, int pixelWidth, int pixelHeight) const {
     if (pixelWidth <= 0 || pixelHeight <= 0) return UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
     const std::size_t index = renderedFrameIndex(frame);
     if (impl_->own) {
@@ -197,10 +202,9 @@ UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int p
         impl_->own->renderSync(index, surface, true);
         return pixels;
     }
-    // The frame's bitmap as it came (one is made only where none did).
     UIKit::OutsideAnimationFailure failure{};
     auto drawn = impl_->outside->frame(index, pixelWidth, pixelHeight, outsideLimits(), &failure);
-    if (drawn) return std::move(*drawn);
+    if (drawn) return drawn;
     const std::pair size{pixelWidth, pixelHeight};
     if (failure == UIKit::OutsideAnimationFailure::refused &&
         std::find(impl_->refusedSizes.begin(), impl_->refusedSizes.end(), size) == impl_->refusedSizes.end()) {
@@ -210,7 +214,7 @@ UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int p
                 std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight) + ": " + impl_->key,
             Logger::Category::general);
     }
-    return UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
+    return std::nullopt;
 }
 
 VectorAnimationCache& VectorAnimationCache::shared() {

@@ -145,6 +145,8 @@ public:
     // could not draw for a cause not the animation's (the renderer ended from outside, none could be
     // started) is left blank this time and drawn the next.
     UIKit::UIImagePixels render(double frame, int pixelWidth, int pixelHeight) const;
+    // Returns the frame `render` draws, or none when it is left blank for not being drawn.
+    std::optional<UIKit::UIImagePixels> drawFrame(double frame, int pixelWidth, int pixelHeight) const;
     // Returns the frame `render` draws for `frame`.
     std::size_t renderedFrameIndex(double frame) const;
 
