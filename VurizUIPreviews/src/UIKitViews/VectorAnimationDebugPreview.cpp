@@ -1,7 +1,9 @@
 // The catalogue page of the vector animation view: the kit's sample animation shown at three frames
 // (the start, the loop's first frame and a frame inside the loop), on a card in the page's scheme and
-// forced dark.
+// forced dark; and the same animation from outside (given as text), drawn by the animation renderer.
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/ResourceBundle.h"
+#include "VurizUI/UIKitViews/VectorAnimation.h"
 #include "VurizUI/UIKitViews/VectorAnimationView.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
@@ -28,21 +31,35 @@ Foundation::URL vectorAnimationPreviewSampleURL() {
     return Foundation::URL::fileURLWithPath(BundleExt::vurizUI().bundlePath() + "/vector-animation-sample.json");
 }
 
-// The sample animation held at `frame`, as the UIKit renderer draws it.
-View vectorAnimationPreviewFrame(double frame) {
-    return detail::UIKitViewPicture{[frame](UIKit::UIUserInterfaceStyle) {
+// The sample animation as text, as it would come from outside the app.
+std::string vectorAnimationPreviewSampleText() {
+    std::ifstream file(vectorAnimationPreviewSampleURL().path());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The sample animation held at `frame`, as the UIKit renderer draws it: the app's own file, or the
+// same text from outside (drawn by the animation renderer).
+View vectorAnimationPreviewFrame(double frame, bool fromOutside) {
+    return detail::UIKitViewPicture{[frame, fromOutside](UIKit::UIUserInterfaceStyle) {
         auto view = VectorAnimationView::make({0, 0, 96, 96});
-        view->loadAnimation(vectorAnimationPreviewSampleURL());
+        if (fromOutside) {
+            view->animationView()->setAnimation(
+                VectorAnimation::fromJSON(vectorAnimationPreviewSampleText(), "vector-animation-sample (outside)"));
+        } else {
+            view->loadAnimation(vectorAnimationPreviewSampleURL());
+        }
         view->animationView()->setCurrentFrame(frame);
         return std::static_pointer_cast<UIKit::UIView>(view);
     }};
 }
 
-View vectorAnimationPreviewFrames() {
+View vectorAnimationPreviewFrames(bool fromOutside = false) {
     std::vector<View> frames;
     for (double frame : {0.0, 20.0, 40.0}) {
         frames.push_back(VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 6},
-                                {vectorAnimationPreviewFrame(frame),
+                                {vectorAnimationPreviewFrame(frame, fromOutside),
                                  View(Text("Frame " + std::to_string(static_cast<int>(frame))))
                                      .font(VurizDesignTokens::VurizTextStyle::regular15().font())
                                      .foregroundStyle(VurizColor::light363C4ADarkD1D8E4Alt3().color())}));
@@ -62,6 +79,9 @@ View vectorAnimationPage() {
                                  View(vectorAnimationPreviewFrames()).transformEnvironment([](EnvironmentValues& e) {
                                      e.colorScheme = ColorScheme::dark;
                                  })}},
+        ShowcaseSection{"From outside",
+                        ShowcaseItem{"The same animation given as text: drawn by the animation renderer", std::nullopt,
+                                     vectorAnimationPreviewFrames(true)}},
     })};
 }
 
