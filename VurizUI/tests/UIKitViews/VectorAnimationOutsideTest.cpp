@@ -9,6 +9,7 @@
 #include <rlottie.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -264,37 +265,31 @@ void expectDrawnAsRlottieDrawsIt(const std::string& name, const std::string& jso
     }
 }
 
-// Layers turned in 3-D inside one another, a repeater's dashed tiles flipping over, and a page
-// folding towards the eye, as motion designers make them: every frame as rlottie draws it, at each
-// size the kit draws, the frames past the eye (which rlottie leaves empty) included.
-TEST(VectorAnimationOutside, DrawsLayersTurnedIn3DAsRlottieDrawsThem) {
-    const struct {
-        const char* name;
-        std::string json;
-    } cases[] = {
-        {"dashes under three nested turns", vectorAnimationDashesUnderNestedTurns()},
-        {"repeater of six dashed tiles flipping", vectorAnimationFlippingDashedTiles()},
-        {"page folding to 35 degrees", vectorAnimationFoldingPage(35, false)},
-        {"page framed in dashes folding to 35 degrees", vectorAnimationFoldingPage(35, true)},
-        {"page folding to 70 degrees", vectorAnimationFoldingPage(70, false)},
-        {"page framed in dashes folding to 70 degrees", vectorAnimationFoldingPage(70, true)},
-    };
-    for (const auto& c : cases) expectDrawnAsRlottieDrawsIt(c.name, c.json);
-}
+// An animation of layers turned in 3-D, and what it is.
+struct VectorAnimationTurned {
+    std::string name;
+    std::string json;
+};
 
-// Cards tilting, turning and flipping over, gradients and dashes turned, a turned parent and a turned
-// precomposition; full-screen cards and pages turned about their centres, corners and edges.
-TEST(VectorAnimationOutside, DrawsCardsAndPagesTurnedIn3DAsRlottieDrawsThem) {
+// Layers turned in 3-D inside one another, a repeater's dashed tiles flipping over, and a page
+// folding towards the eye, as motion designers make them (the frames past the eye, which rlottie
+// leaves empty, included); cards tilting, turning and flipping over, gradients and dashes turned, a
+// turned parent and a turned precomposition; full-screen cards and pages turned about their centres,
+// corners and edges.
+std::vector<VectorAnimationTurned> vectorAnimationsTurnedIn3D() {
     const std::string card = vectorAnimationBox(60, 40) + "," + vectorAnimationBox(60, 8, 0, -10);
     const std::string dashedBorder = R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":6},"lc":2,"lj":2,)"
                                      R"("d":[{"n":"d","v":{"k":12}},{"n":"g","v":{"k":8}},{"n":"o","v":{"k":0}}]})";
     const std::string gradientFace = R"({"ty":"rc","p":{"k":[450,800]},"s":{"k":[900,1600]},"r":{"k":48}},)"
                                      R"({"ty":"gf","o":{"k":100},"r":1,"t":1,"s":{"k":[0,0]},"e":{"k":[900,1600]},)"
                                      R"("g":{"p":3,"k":{"k":[0,0.1,0.3,0.9,0.5,0.6,0.2,0.8,1,0.9,0.5,0.1]}}})";
-    const struct {
-        const char* name;
-        std::string json;
-    } cases[] = {
+    return {
+        {"dashes under three nested turns", vectorAnimationDashesUnderNestedTurns()},
+        {"repeater of six dashed tiles flipping", vectorAnimationFlippingDashedTiles()},
+        {"page folding to 35 degrees", vectorAnimationFoldingPage(35, false)},
+        {"page framed in dashes folding to 35 degrees", vectorAnimationFoldingPage(35, true)},
+        {"page folding to 70 degrees", vectorAnimationFoldingPage(70, false)},
+        {"page framed in dashes folding to 70 degrees", vectorAnimationFoldingPage(70, true)},
         {"card tilting about x to 40 degrees",
          vectorAnimationOf(vectorAnimationLayer(card, vectorAnimationTilt(40, 0), 0, 10, kVectorAnimation3D))},
         {"card turning about y to -60 degrees, with no 3-D flag (the renderer's default)",
@@ -361,8 +356,27 @@ TEST(VectorAnimationOutside, DrawsCardsAndPagesTurnedIn3DAsRlottieDrawsThem) {
                                   R"("p":{"k":[540,960]},"a":{"k":[450,800]},"ry":)" + vectorAnimationRunning(0, 180),
                                   0, 10, kVectorAnimation3D))},
     };
-    for (const auto& c : cases) expectDrawnAsRlottieDrawsIt(c.name, c.json);
 }
+
+class VectorAnimationTurnedIn3D : public ::testing::TestWithParam<VectorAnimationTurned> {};
+
+// Every frame as rlottie draws it, at each size the kit draws.
+TEST_P(VectorAnimationTurnedIn3D, IsDrawnAsRlottieDrawsIt) {
+    expectDrawnAsRlottieDrawsIt(GetParam().name, GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(VectorAnimationOutside, VectorAnimationTurnedIn3D,
+                         ::testing::ValuesIn(vectorAnimationsTurnedIn3D()),
+                         [](const ::testing::TestParamInfo<VectorAnimationTurned>& info) {
+                             std::string name;
+                             for (const char c : info.param.name) {
+                                 const bool letter = std::isalnum(static_cast<unsigned char>(c)) != 0;
+                                 if (letter) name += c;
+                                 if (!letter && !name.empty() && name.back() != '_') name += '_';
+                             }
+                             while (!name.empty() && name.back() == '_') name.pop_back();
+                             return name;
+                         });
 
 // A stroke far wider than its dashes takes rlottie seconds a frame at the largest size the kit draws:
 // each such frame costs the renderer no more than its budget and is left blank, told once per file
