@@ -1,5 +1,6 @@
 #include "Dispatch/BackgroundWork.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ Ends& ends() {
     static auto* instance = new Ends;  // outlives the static objects: a part may register as they go
     return *instance;
 }
+
+// The instant of `backgroundWorkDeadline`, as nanoseconds on `MonotonicClock`: read by the threads of
+// the background work as they go.
+std::atomic<Duration::rep> deadlineNanoseconds{Instant::max().time_since_epoch().count()};
 
 }  // namespace
 
@@ -41,5 +46,12 @@ void endBackgroundWork() {
     }
     for (auto end = taken.rbegin(); end != taken.rend(); ++end) (*end)();
 }
+
+Instant backgroundWorkDeadline() noexcept { return Instant(Duration(deadlineNanoseconds.load())); }
+
+BackgroundWorkDeadline::BackgroundWorkDeadline(Instant deadline) noexcept
+    : replaced_(Instant(Duration(deadlineNanoseconds.exchange(deadline.time_since_epoch().count())))) {}
+
+BackgroundWorkDeadline::~BackgroundWorkDeadline() { deadlineNanoseconds.store(replaced_.time_since_epoch().count()); }
 
 }  // namespace Dispatch
