@@ -52,6 +52,10 @@ std::atomic<bool> transfersEnded{false};
 constexpr auto kFirstAcknowledgementLook = std::chrono::milliseconds(2);
 constexpr auto kLongestAcknowledgementLook = std::chrono::milliseconds(50);
 
+// How long the system waits for an acknowledgement before it sends again, where a connection does not
+// say: its first retransmission time-out, before any round trip was measured.
+constexpr auto kUnmeasuredRetransmission = std::chrono::seconds(1);
+
 // How long the engine stops telling the library that a socket is writable after the library, told
 // so, wrote nothing to it: at first, and at most, the pause doubling each time the library again
 // writes nothing. See `WatchedSocket`.
@@ -206,6 +210,15 @@ struct Transfer {
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool sendsBody = false;           // sends a body (or an empty one with its length)
     std::uint64_t bodyBytes = 0;      // the length of the body it sends
+    std::uint64_t bodyRead = 0;       // how far the library has read the body (see `readBody`)
+    // The program's background work is cut off before the end of the body could be acknowledged (see
+    // `State::keepToDeadline`): `endHeld` once the end was held back from the library, `abandoned` once
+    // the engine has given the body up, resetting its connection and taking the transfer out of the
+    // library. An abandoned transfer then ends only when it is cancelled, its time-out
+    // passes or the engine stops; whatever the library made of it meanwhile (the server's answer to a
+    // request it never had whole) is no answer.
+    bool endHeld = false;
+    bool abandoned = false;
     // The sockets the library opened and the engine has not seen closed, this transfer's connection
     // among them (see `connectionSocket`).
     std::unordered_map<curl_socket_t, Connection>* connections = nullptr;
@@ -618,8 +631,9 @@ BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
 // the process has gone, and then sent again. Over HTTP/2, where the connection may carry other
 // streams, the library resets the transfer's own stream instead, which the peer cannot take for a
 // whole request either, unless the end of the body was written already: then the connection is
-// reset too.
-void endRequest(Transfer& t) {
+// reset too. A request given up for the deadline (`abandoning`) resets its connection, whatever
+// it carries: it is the process's end, and nothing is left to the library's care.
+void endRequest(Transfer& t, bool abandoning = false) {
     if (t.requestSocket == CURL_SOCKET_BAD) return;
     if (bodyAcknowledgement(t) == BodyAcknowledgement::whole && t.requestSocket == CURL_SOCKET_BAD) return;
     const curl_socket_t socket = std::exchange(t.requestSocket, CURL_SOCKET_BAD);
@@ -627,12 +641,50 @@ void endRequest(Transfer& t) {
     if (it == t.connections->end()) return;
     if (it->second.unsettledBodies > 0) --it->second.unsettledBodies;
     long version = 0;
-    if (!t.bodyEnd && curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+    if (!abandoning && !t.bodyEnd && curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
         version == CURL_HTTP_VERSION_2_0) {
         if (it->second.unsettledBodies == 0) setResetOnClose(socket, false);
         return;
     }
     resetConnection(socket);
+}
+
+// How long, at most, the answer to a request whose body ends as its end is written to the connection
+// of `socket` now takes to be known here, as the connection stands: a round trip (the end's way to
+// the server, and the answer's way back, or the acknowledgement's behind an answer sent first), one
+// retransmission time-out on each way should either be lost, and the longest wait for the engine's
+// next look at an acknowledgement.
+Dispatch::Duration answerTime(curl_socket_t socket) {
+    Dispatch::Duration roundTrip{}, retransmission = kUnmeasuredRetransmission;
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (socket != CURL_SOCKET_BAD && getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 &&
+        length >= offsetof(tcp_info, tcpi_rtt) + sizeof info.tcpi_rtt && info.tcpi_rto > 0) {
+        roundTrip = std::chrono::microseconds(info.tcpi_rtt);
+        retransmission = std::chrono::microseconds(info.tcpi_rto);
+    }
+    return roundTrip + 2 * retransmission + kLongestAcknowledgementLook;
+}
+
+// Whether the end of the body of `t`, handed to the library now, could leave its answer unknown here
+// when the program's background work is cut off (`Dispatch::backgroundWorkDeadline`): the server
+// could then take the request whole as the process ends, or after it has gone, while the program
+// keeps what it sent, and sends it again. Never without such a deadline.
+bool endComesTooLate(const Transfer& t) {
+    const auto deadline = Dispatch::backgroundWorkDeadline();
+    if (deadline == Dispatch::Instant::max()) return false;
+    return deadline - Dispatch::MonotonicClock::now() < answerTime(t.requestSocket);
+}
+
+// Whether the end of the body of `t` has left this machine: the library has written the body whole,
+// and the system has sent every byte written to the connection up to its end (none of them still
+// waits in its send queue). Bytes on their way cannot be called back.
+bool endOfBodySent(const Transfer& t) {
+    if (!t.bodyEnd || !t.bodyEnd->written || t.bodyEnd->socket == CURL_SOCKET_BAD) return false;
+    const auto written = writtenBytes(t.bodyEnd->socket);
+    int unsent = 0;
+    if (!written || ioctl(t.bodyEnd->socket, SIOCOUTQNSD, &unsent) != 0 || unsent < 0) return false;
+    return *written - static_cast<std::uint64_t>(unsent) >= *t.bodyEnd->written;
 }
 
 // The library's call just before it sends the request of `t` on a connection, fresh or kept alive: a
@@ -745,12 +797,39 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
-std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    transfer->lastActivity = Clock::now();
-    const std::size_t n = std::fread(buffer, 1, size * count, transfer->bodyFile);
-    if (n == 0 && std::ferror(transfer->bodyFile)) return CURL_READFUNC_ABORT;
+// The library's read of the body of `t` (the caller's bytes, or its file), as far as the length given.
+// The end of the body is held back when it comes too late (`endComesTooLate`): the library then
+// pauses sending, all of the body but its last byte handed over, and the engine gives the body up
+// (`State::keepToDeadline`). The server never has the request whole.
+std::size_t readBody(char* buffer, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    t.lastActivity = Clock::now();
+    const std::uint64_t rest = t.bodyBytes - std::min(t.bodyRead, t.bodyBytes);
+    auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size * count, rest));
+    if (n > 0 && n == rest && (t.endHeld || endComesTooLate(t))) {
+        t.endHeld = true;
+        if (--n == 0) return CURL_READFUNC_PAUSE;
+    }
+    if (t.bodyFile) {
+        n = std::fread(buffer, 1, n, t.bodyFile);
+        if (n == 0 && std::ferror(t.bodyFile)) return CURL_READFUNC_ABORT;
+    } else if (n > 0) {
+        std::memcpy(buffer, t.request().httpBody->data() + t.bodyRead, n);
+    }
+    t.bodyRead += n;
     return n;
+}
+
+// The library's rewind of the body of `t`, to send it again (on a fresh connection, when one it kept
+// alive had closed).
+int seekBody(void* user, curl_off_t offset, int origin) {
+    auto& t = *static_cast<Transfer*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::uint64_t>(offset) > t.bodyBytes) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    if (t.bodyFile && fseeko(t.bodyFile, static_cast<off_t>(offset), SEEK_SET) != 0) return CURL_SEEKFUNC_FAIL;
+    t.bodyRead = static_cast<std::uint64_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 // The library's progress callback: bytes moving on the wire are activity, even when decoding makes
@@ -926,20 +1005,28 @@ bool setUp(Transfer& t, TransferEngine::State& state, const TransferSettings& se
                 t.outcome.curlCode = CURLE_READ_ERROR;
                 return false;
             }
-            curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_READFUNCTION,
-                             (&LibraryCallback<readBodyFile, std::size_t{CURL_READFUNC_ABORT}>::call));
-            curl_easy_setopt(e, CURLOPT_READDATA, &t);
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
             t.bodyBytes = size;
         } else {
+            t.bodyBytes = r.httpBody ? r.httpBody->size() : 0;
+        }
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.bodyBytes));
+        if (t.bodyFile || (t.bodyBytes > 0 && Dispatch::backgroundWorkDeadline() != Dispatch::Instant::max())) {
+            // Read through the engine: a file, and, where the program's background work is cut off at a
+            // deadline, the caller's bytes, so that the end of a body that comes too late is held back.
+            // Otherwise the library is given the bytes as they are: it then sends up to 64 KiB of them
+            // with the request's head (what it reads it sends once the head was sent, when an answer
+            // that ends the connection may have come first and stopped it).
+            curl_easy_setopt(e, CURLOPT_READFUNCTION,
+                             (&LibraryCallback<readBody, std::size_t{CURL_READFUNC_ABORT}>::call));
+            curl_easy_setopt(e, CURLOPT_READDATA, &t);
+            curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, (&LibraryCallback<seekBody, int{CURL_SEEKFUNC_FAIL}>::call));
+            curl_easy_setopt(e, CURLOPT_SEEKDATA, &t);
+        } else {
             // Body-less methods other than GET still say "Content-Length: 0", so no server waits for a body.
-            static const char empty[] = "";
+            static const std::uint8_t empty[] = {0};
             const auto& body = r.httpBody;
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
-            t.bodyBytes = body ? body->size() : 0;
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS,
-                             body && !body->empty() ? body->data() : reinterpret_cast<const std::uint8_t*>(empty));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, body && !body->empty() ? body->data() : empty);
         }
         if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
@@ -1153,7 +1240,7 @@ struct TransferEngine::State {
     void loseHeldAnswersOn(curl_socket_t socket) {
         std::vector<std::uint64_t> lost;
         for (const auto& [id, t] : active) {
-            if (t->answer == AnswerState::held && connectionSocket(*t) == socket) lost.push_back(id);
+            if (t->answer == AnswerState::held && !t->abandoned && connectionSocket(*t) == socket) lost.push_back(id);
         }
         for (const auto id : lost) {
             auto t = take(id);
@@ -1172,7 +1259,7 @@ struct TransferEngine::State {
         std::vector<std::uint64_t> lost;
         for (const auto& [id, t] : active) {
             long version = 0;
-            if (t->answer != AnswerState::held || t->bodyEnd || !t->answerIsWhole() ||
+            if (t->answer != AnswerState::held || t->abandoned || t->bodyEnd || !t->answerIsWhole() ||
                 curl_easy_getinfo(t->easy, CURLINFO_HTTP_VERSION, &version) != CURLE_OK ||
                 version != CURL_HTTP_VERSION_2_0 || connectionSocket(*t) != socket) {
                 continue;
@@ -1206,7 +1293,7 @@ struct TransferEngine::State {
     bool holdsAnswerOn(curl_socket_t socket) const {
         return std::any_of(active.begin(), active.end(), [&](const auto& entry) {
             const Transfer& t = *entry.second;
-            return t.held() && t.bodyEnd && t.bodyEnd->socket == socket;
+            return t.held() && !t.abandoned && t.bodyEnd && t.bodyEnd->socket == socket;
         });
     }
 
@@ -1299,6 +1386,13 @@ struct TransferEngine::State {
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
             CURLcode code = message->data.result;
             if (!raw) continue;
+            if ((raw->endHeld || raw->abandoned) && !raw->accepted()) {
+                // The end of its body held back: whatever the library made of the rest (a server's
+                // answer to a request it never had whole, a connection the server or the engine ended)
+                // is no answer.
+                if (!raw->abandoned) abandon(*raw);
+                continue;
+            }
             if (code == CURLE_OK && raw->redirectTo) {
                 redirected.push_back(raw->id);
                 continue;
@@ -1367,7 +1461,7 @@ struct TransferEngine::State {
     // Whether the engine itself looks when the body of the held answer of `t` is acknowledged: once
     // the body was sent whole, nothing of the library's need come after the acknowledgement (the
     // library has ended the transfer, or waits for more of an answer that may not come for long).
-    static bool looksAfter(const Transfer& t) { return t.held() && t.bodyEnd; }
+    static bool looksAfter(const Transfer& t) { return t.held() && !t.abandoned && t.bodyEnd; }
 
     // Looks, for each held answer whose look is due, whether its body was acknowledged whole. The
     // answer then counts: a transfer the library has ended completes with it, and so does one whose
@@ -1404,6 +1498,46 @@ struct TransferEngine::State {
         }
     }
 
+    // Keeps the uploads to the end of the program's background work (`Dispatch::backgroundWorkDeadline`),
+    // at which the process ends, whatever still runs: no server may take a request whole that the
+    // program could not learn it took, and send again. From the last moment at which the answer to a
+    // body's end could still come in time (`answerTime` before the deadline, as its connection
+    // stands), the end of a body is no longer handed to the library (`readBody`), and an upload whose
+    // end has not left this machine is given up; at the deadline, so is every upload whose body was
+    // not acknowledged whole. Each is looked at once more first: a body acknowledged whole goes on
+    // (its answer, held, is the answer now), and so does one whose end left before that moment.
+    void keepToDeadline() {
+        const auto deadline = Dispatch::backgroundWorkDeadline();
+        const bool bounded = deadline != Dispatch::Instant::max();
+        const auto left = bounded ? deadline - Dispatch::MonotonicClock::now() : Dispatch::Duration::max();
+        std::vector<Transfer*> late;
+        for (const auto& [id, t] : active) {
+            if (t->abandoned) continue;
+            if (!t->endHeld) {
+                if (!bounded || t->requestSocket == CURL_SOCKET_BAD || left >= answerTime(t->requestSocket)) {
+                    continue;
+                }
+                if (bodyAcknowledgement(*t) == BodyAcknowledgement::whole) {
+                    t->nextLook = Clock::now();  // an answer held for it counts at once
+                    continue;
+                }
+                if (left > Dispatch::Duration::zero() && endOfBodySent(*t)) continue;
+            }
+            late.push_back(t.get());
+        }
+        for (Transfer* t : late) abandon(*t);
+    }
+
+    // Gives up the body of `t` (see `Transfer::abandoned`): resets its connection (over HTTP/2 too,
+    // with the other streams it carries) and takes the transfer out of the library. The server never
+    // has the request whole.
+    void abandon(Transfer& t) {
+        t.abandoned = true;
+        endRequest(t, true);
+        curl_multi_remove_handle(multi, t.easy);
+        resumeAllWrites();
+    }
+
     // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
     // library does not take it.
     bool followRedirect(Transfer& t) {
@@ -1436,6 +1570,7 @@ struct TransferEngine::State {
     // does not take it.
     bool startHopAgain(Transfer& t) {
         if (t.bodyFile) std::rewind(t.bodyFile);
+        t.bodyRead = 0;
         t.response.reset();
         t.headComplete = false;
         t.outcome.body.clear();
@@ -1490,7 +1625,12 @@ struct TransferEngine::State {
         }
         for (const auto id : expired) {
             auto t = take(id);
-            if (t->keptBytes > 0 && t->accepted()) {
+            const bool libraryEnded = t->answer == AnswerState::heldAfterEnd;
+            if (t->held() && !t->abandoned && bodyAcknowledgement(*t) == BodyAcknowledgement::whole &&
+                acceptHeldAnswer(*t) && (libraryEnded || t->keptBytes > 0 || t->answerCameWhole())) {
+                // Looked at once more: the body was acknowledged whole, and its answer, held, has come.
+                t->outcome.curlCode = CURLE_OK;
+            } else if (t->keptBytes > 0 && t->accepted()) {
                 // The answer has come, and as much of its body as it may take: complete with what was kept.
                 t->outcome.curlCode = CURLE_OK;
             } else {
@@ -1509,6 +1649,22 @@ struct TransferEngine::State {
         for (const auto& [id, t] : active) {
             next = std::min(next, dueAt(*t));
             if (looksAfter(*t)) next = std::min(next, t->nextLook);  // no event tells of an acknowledgement
+        }
+        // The moments `keepToDeadline` looks at an upload: at once once the end of its body was held
+        // back; for one not yet acknowledged whole, when it is too late for the end of its body to go,
+        // then at the deadline.
+        const auto deadline = Dispatch::backgroundWorkDeadline();
+        const auto left = deadline - Dispatch::MonotonicClock::now();
+        for (const auto& [id, t] : active) {
+            if (t->abandoned) continue;
+            if (t->endHeld) {
+                next = now;
+            } else if (deadline != Dispatch::Instant::max() && t->requestSocket != CURL_SOCKET_BAD) {
+                const auto needed = answerTime(t->requestSocket);
+                const auto wait = left > needed ? left - needed : std::max(left, Dispatch::Duration::zero());
+                next = std::min(next, now + std::chrono::duration_cast<Clock::duration>(
+                                                std::min<Dispatch::Duration>(wait, std::chrono::seconds(1))));
+            }
         }
         for (const auto& [socket, watched] : sockets) {
             if (watched.writesPaused) next = std::min(next, watched.writesDue);
@@ -1559,6 +1715,7 @@ struct TransferEngine::State {
             }
             poll(nextWait());
             resumeDueWrites();
+            keepToDeadline();
             lookAtHeldAnswers();
             expireLate();
         }

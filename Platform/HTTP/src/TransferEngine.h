@@ -41,8 +41,9 @@
 // announced, whether the transfer is still running or the library has ended it (the engine then waits
 // for that acknowledgement, within the request's time-out, keeping the connection open if the library
 // closes it). If the connection breaks first, the library stops sending (the server said it closes
-// the connection), or the time-out passes, there is no answer: the transfer fails, `answeredEarly`. A
-// refusal sent early is the answer at once: the library stops sending the body.
+// the connection), or the time-out passes (looked at once more then), there is no answer: the
+// transfer fails, `answeredEarly`. A refusal sent early is the answer at once: the library stops
+// sending the body.
 //
 // A transfer that ends before the next hop has acknowledged its body whole (cancelled, timed out,
 // failed, or ended with its engine or the process) resets the connection the body went on: what was
@@ -52,6 +53,18 @@
 // just before a request with a body is sent until its body is acknowledged whole, closing its socket
 // resets the connection. Over HTTP/2 the library resets the transfer's stream instead, unless the end
 // of the body was sent already. A connection whose bodies all reached the peer closes as usual.
+//
+// Where the program's background work is cut off at a deadline (`Dispatch::backgroundWorkDeadline`:
+// a host's time limit, at which its process ends), no upload completes a request the program could
+// not learn of in time: the end of a body is handed to the connection only while there is time for
+// the answer to come before the deadline (a round trip and a retransmission time-out on each way, as
+// the connection measures them, and the engine's longest wait between looks). Past that moment the
+// end is held back, and an upload whose end has not left this machine is given up; at the deadline,
+// so is every upload whose body was not acknowledged whole, looked at once more first (one
+// acknowledged whole goes on, and its answer counts). An upload given up resets its connection (the proxy's,
+// through one; over HTTP/2 with the streams it carries), is out of the library, and ends only when it
+// is cancelled, its time-out passes, or the engine stops: whatever the library made of it (a server's
+// answer to a request it never had whole) is no answer. Without such a deadline nothing is held back.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http

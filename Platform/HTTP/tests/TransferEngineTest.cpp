@@ -25,6 +25,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/ssl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -1023,6 +1025,222 @@ TEST(TransferEngineTest, ThroughAProxyAnUploadGivenUpResetsTheConnectionToThePro
     EXPECT_EQ(proxy.clientEnds(), std::vector{HTTP::Testing::RecordingProxy::End::reset});
     ASSERT_TRUE(server.awaitEnds(1));
     EXPECT_TRUE(server.bodies().empty());
+}
+
+// A transfer started with `startBorrowing`, whose outcome and announced heads can be waited for.
+struct Started {
+    std::shared_ptr<std::promise<HTTP::detail::TransferOutcome>> promise =
+        std::make_shared<std::promise<HTTP::detail::TransferOutcome>>();
+    std::future<HTTP::detail::TransferOutcome> future = promise->get_future();
+    std::shared_ptr<std::vector<int>> heads = std::make_shared<std::vector<int>>();  // before `done`
+
+    Started(HTTP::detail::TransferEngine& engine, const HTTP::URLRequest& request) {
+        engine.startBorrowing(
+            request, completions(),
+            [promise = promise](HTTP::detail::TransferOutcome o) { promise->set_value(std::move(o)); }, 0,
+            [heads = heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
+    }
+    bool ended() { return future.wait_for(0s) == std::future_status::ready; }
+};
+
+// The program's background work cut off now: passed, whatever the time a look at it takes.
+Dispatch::Instant deadlinePassed() { return Dispatch::MonotonicClock::now(); }
+// Far enough for anything a test sends on this machine.
+Dispatch::Instant deadlineFarOff() { return Dispatch::MonotonicClock::now() + 60s; }
+
+// Where the program's background work is cut off at a deadline, the end of an upload's body is handed
+// over only while there is time for it to be acknowledged. With time enough, the body goes whole, and
+// an answer the server sent first is the answer. An upload whose end would come too close to the
+// deadline (here, passed) is sent all but its end, which is held back, and the engine gives it up: its
+// server, reading as it comes, never has the request whole, and sees the connection reset (the
+// library closes one that an answer in HTTP/1.0 ends, over TLS with TLS's own close first); the
+// transfer never ends with the server's answer: it ends as its engine stops, cancelled (or, where an
+// answer in HTTP/1.0 stopped the library before it came to the end of the body, without an answer).
+// So whether the server answers first, keeping the connection or in HTTP/1.0, or not before the body,
+// in the clear and over TLS.
+TEST(TransferEngineTest, AnUploadWhoseEndWouldComeTooCloseToTheDeadlineNeverReachesItsServerWhole) {
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    const std::string old = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    struct Case {
+        const char* name;
+        std::string answer;  // the server's, as soon as it has read a head; none: it answers nothing
+        bool late;           // the deadline has passed
+    };
+    const Case cases[] = {
+        {"answered first, time enough", ok, false},           {"answered first, too late", ok, true},
+        {"answered first in HTTP/1.0, too late", old, true},  {"not answered before the body, time enough", "", false},
+        {"not answered before the body, too late", "", true},
+    };
+    using Transport = HTTP::Testing::AnswerFirstServer::Transport;
+    for (const auto transport : {Transport::plain, Transport::tls}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(transport == Transport::tls ? "over TLS" : "in the clear");
+            HTTP::Testing::AnswerFirstServer server(c.answer, std::nullopt, transport);
+            server.letRead();
+            const Dispatch::BackgroundWorkDeadline deadline(c.late ? deadlinePassed() : deadlineFarOff());
+            auto engine = std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{
+                .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+                .maximumResponseBytes = 1024});
+            HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+            request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+            Started upload(*engine, request);
+            if (c.late) {
+                ASSERT_TRUE(server.awaitEnds(1));
+                EXPECT_TRUE(server.bodies().empty());
+                if (c.answer != old || transport == Transport::plain) {
+                    EXPECT_EQ(server.ends(), std::vector{HTTP::Testing::AnswerFirstServer::End::reset});
+                }
+                engine.reset();
+                ASSERT_EQ(upload.future.wait_for(20s), std::future_status::ready);
+                const auto outcome = upload.future.get();
+                EXPECT_FALSE(outcome.response);
+                EXPECT_TRUE(upload.heads->empty());
+                if (c.answer == old) {
+                    // Unless the answer came before the library had the body's end to hold back.
+                    EXPECT_TRUE(outcome.cancelled || outcome.answeredEarly);
+                } else {
+                    EXPECT_TRUE(outcome.cancelled);
+                }
+                continue;
+            }
+            ASSERT_TRUE(server.awaitBodies(1));
+            EXPECT_EQ(server.bodies(), std::vector<std::string>{std::string(1000, 'e')});
+            if (c.answer.empty()) continue;
+            ASSERT_EQ(upload.future.wait_for(20s), std::future_status::ready);
+            expectAnswer(upload.future.get(), *upload.heads, 200);
+        }
+    }
+}
+
+// Waits (at most 20 s) until every byte this process wrote to the server at `port` was acknowledged;
+// false when not.
+bool awaitSentAcknowledged(int port) {
+    for (const auto waitUntil = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < waitUntil;
+         std::this_thread::yield()) {
+        int ends = 0;
+        bool pending = false;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            const int socket = std::atoi(entry.path().filename().c_str());
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+                ntohs(peer.sin_port) != port) {
+                continue;
+            }
+            int queued = 0;
+            if (ioctl(socket, SIOCOUTQ, &queued) != 0) continue;
+            ++ends;
+            pending = pending || queued > 0;
+        }
+        if (ends > 0 && !pending) return true;
+    }
+    return false;
+}
+
+// At the deadline, the engine gives up each upload whose body was not acknowledged whole, looking at
+// each once more first. One whose server had its body whole and had not answered yet goes on, and the
+// answer that comes after is the answer; one whose server answered first and has not taken its body
+// whole is reset, and never ends with that answer. In the clear and over TLS.
+TEST(TransferEngineTest, AtTheDeadlineOnlyAnUploadWhoseBodyWasAcknowledgedWholeGoesOn) {
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "over TLS" : "in the clear");
+        auto taken = tls ? HTTP::Testing::TestServer::tls() : std::make_unique<HTTP::Testing::TestServer>();
+        const auto held = std::make_shared<HeldAnswer>();
+        taken->server().Post("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
+        taken->start();
+        HTTP::Testing::AnswerFirstServer answeredFirst("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", std::nullopt,
+                                                       tls ? HTTP::Testing::AnswerFirstServer::Transport::tls
+                                                           : HTTP::Testing::AnswerFirstServer::Transport::plain);
+        const Dispatch::BackgroundWorkDeadline deadline(deadlineFarOff());
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+            .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+            .maximumResponseBytes = 1024});
+        HTTP::URLRequest toTaken{.url = taken->url("/held"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+        toTaken.httpBody = std::vector<std::uint8_t>(40'000, 't');
+        HTTP::URLRequest toAnsweredFirst{
+            .url = answeredFirst.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+        toAnsweredFirst.httpBody =
+            std::vector<std::uint8_t>(HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 'f');
+        Started uploadTaken(engine, toTaken);
+        Started uploadAnsweredFirst(engine, toAnsweredFirst);
+        ASSERT_TRUE(held->awaitArrival());  // the server has read the body whole
+        ASSERT_TRUE(awaitSentAcknowledged(taken->port()));
+        ASSERT_TRUE(answeredFirst.awaitAnswers(1));
+        {
+            const Dispatch::BackgroundWorkDeadline passed(deadlinePassed());
+            answeredFirst.letRead();  // wakes the engine, which looks at both uploads at once
+            ASSERT_TRUE(answeredFirst.awaitEnds(1));
+            EXPECT_EQ(answeredFirst.ends(), std::vector{HTTP::Testing::AnswerFirstServer::End::reset});
+            EXPECT_TRUE(answeredFirst.bodies().empty());
+            held->release();
+            ASSERT_EQ(uploadTaken.future.wait_for(20s), std::future_status::ready);
+        }
+        const auto outcome = uploadTaken.future.get();
+        expectAnswer(outcome, *uploadTaken.heads, 200);
+        EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "held");
+        EXPECT_FALSE(uploadAnsweredFirst.ended());
+    }
+}
+
+// Over HTTP/2 the end of a body that would come too close to the deadline is held back too, and the
+// connection reset: the server, which answers at once and reads the body as it comes, never has the
+// whole request, and the transfer ends only as its engine stops. With time enough, the body goes
+// whole. (The first connection to this server, which offers HTTP/1.1 alone, is refused.)
+TEST(TransferEngineTest, OverHTTP2TheEndOfABodyThatWouldComeTooCloseToTheDeadlineIsHeldBack) {
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "too late" : "time enough");
+        HTTP::Testing::HTTP2AnswerFirstServer server;
+        const Dispatch::BackgroundWorkDeadline deadline(late ? deadlinePassed() : deadlineFarOff());
+        auto engine = std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{
+            .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+            .maximumResponseBytes = 1024});
+        HTTP::URLRequest request{
+            .url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+        request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+        Started upload(*engine, request);
+        if (!late) {
+            ASSERT_EQ(upload.future.wait_for(20s), std::future_status::ready);
+            expectAnswer(upload.future.get(), *upload.heads, 200);
+            ASSERT_TRUE(server.awaitBodies(1));
+            continue;
+        }
+        ASSERT_TRUE(server.awaitConnectionEnds(2));
+        EXPECT_LT(server.bodyBytes(), 1000u);
+        EXPECT_TRUE(server.bodies().empty());
+        EXPECT_FALSE(upload.ended());
+        engine.reset();
+        ASSERT_EQ(upload.future.wait_for(20s), std::future_status::ready);
+        const auto outcome = upload.future.get();
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_FALSE(outcome.response);
+        EXPECT_TRUE(upload.heads->empty());
+    }
+}
+
+// Through a proxy, the end of a body that would come too close to the deadline is held back, and the
+// connection to the proxy is reset: the server never has the request whole.
+TEST(TransferEngineTest, ThroughAProxyTheEndOfABodyThatWouldComeTooCloseToTheDeadlineIsHeldBack) {
+    HTTP::Testing::AnswerFirstServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", std::nullopt,
+                                            HTTP::Testing::AnswerFirstServer::Transport::tls);
+    server.letRead();
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    proxy.relayTo(server.port());
+    const Dispatch::BackgroundWorkDeadline deadline(deadlinePassed());
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = "https://remote.test:" + std::to_string(server.port()) + "/",
+                             .method = HTTP::HTTPMethod::post(),
+                             .timeoutInterval = 30};
+    request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+    Started upload(engine, request);
+    ASSERT_TRUE(proxy.awaitClientEnds(1));
+    EXPECT_EQ(proxy.clientEnds(), std::vector{HTTP::Testing::RecordingProxy::End::reset});
+    ASSERT_TRUE(server.awaitMoreThan(0, 0));
+    EXPECT_TRUE(server.bodies().empty());
+    EXPECT_FALSE(upload.ended());
 }
 
 // A stream answered before the server took the request's body opens once the server has taken it,

@@ -9,8 +9,8 @@
 // more: one that still holds bytes of a body it was not let read is reset. Its client is in the same
 // process, whose end of each connection it can look at. Told so, it speaks TLS (the test certificate,
 // for 127.0.0.1), as a collector that answers first does behind https. It notes how each connection
-// it was let read ended: closed by the client (or ended with TLS's own close), or reset; and which
-// of them ended in the middle of a body.
+// it was let read ended: closed by the client (or ended with TLS's own close), or reset (before its
+// answer could be written, too); and which of them ended in the middle of a body.
 //
 // Instead of reading at once, it may read as far as the test allows it (`allow`, in bytes shared by
 // every connection), as a collector that reads slowly gets through the time its clients have. A body
@@ -308,10 +308,20 @@ private:
             bytes.erase(0, headEnd + 4);
             const std::string& answer = first && firstAnswer_ ? *firstAnswer_ : answer_;
             for (std::size_t at = 0; at < answer.size();) {
+                errno = 0;
                 const auto n = ssl ? SSL_write(ssl, answer.data() + at, static_cast<int>(answer.size() - at))
                                    : send(connection, answer.data() + at, answer.size() - at, MSG_NOSIGNAL);
-                if (n <= 0) return;
-                at += static_cast<std::size_t>(n);
+                if (n > 0) {
+                    at += static_cast<std::size_t>(n);
+                    continue;
+                }
+                // The client reset the connection before it could be answered.
+                std::lock_guard lock(mutex_);
+                if (!stopping_ && reads_ && (errno == ECONNRESET || errno == EPIPE)) {
+                    ends_.push_back(End::reset);
+                    changed_.notify_all();
+                }
+                return;
             }
             {
                 std::unique_lock lock(mutex_);

@@ -7,14 +7,14 @@
 // Then it reads the body, granting the client window (the stream's and the connection's) for each
 // piece it reads, as a collector that answers first and then reads does. Its receive buffer is kept
 // small, so a client still writing a body's first window (65,535 bytes) is held up by the connection
-// itself when the answer reaches it. It records each body it read whole, and counts the bytes of
-// bodies it read. Every connection is served on its own thread until the client ends it, the test
-// closes them (`closeConnections`), or the server ends. Told so, it refuses instead (`413`, no body)
-// and takes nothing of the body; and, told so, it also resets the stream (PROTOCOL_ERROR) once the
-// client ends it, as a strict server does whose client ends a body short of its length after an
-// early refusal. Told so, it also speaks HTTP/1.1 to a client that offers nothing else, answering a
-// request's head at once (`200 {}`, the connection kept) and then reading its body, as servers that
-// speak both do.
+// itself when the answer reaches it. It records each body it read whole, counts the bytes of
+// bodies it read, and counts the connections that ended. Every connection is served on its own
+// thread until the client ends it, the test closes them (`closeConnections`), or the server ends.
+// Told so, it refuses instead (`413`, no body) and takes nothing of the body; and, told so, it also
+// resets the stream (PROTOCOL_ERROR) once the client ends it, as a strict server does whose client
+// ends a body short of its length after an early refusal. Told so, it also speaks HTTP/1.1 to a
+// client that offers nothing else, answering a request's head at once (`200 {}`, the connection
+// kept) and then reading its body, as servers that speak both do.
 // Header-only; tests only.
 //
 //   HTTP::Testing::HTTP2AnswerFirstServer server;
@@ -129,6 +129,12 @@ public:
         std::lock_guard lock(mutex_);
         return bodyBytes_;
     }
+    // Waits (at most 20 s) until `count` connections have ended in all (whoever ended them); false
+    // when they have not.
+    bool awaitConnectionEnds(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return connectionEnds_ >= count; });
+    }
     // Ends every connection open now (both ways), reading and answering no more on it.
     void closeConnections() {
         std::lock_guard lock(mutex_);
@@ -220,6 +226,9 @@ private:
         }
         SSL_free(ssl);
         shutdown(connection, SHUT_RDWR);
+        std::lock_guard lock(mutex_);
+        ++connectionEnds_;
+        changed_.notify_all();
     }
 
     // Answers each request over HTTP/1.1 as its head arrives, then reads its body, until the
@@ -348,6 +357,7 @@ private:
     std::vector<std::string> offers_;
     int answers_ = 0;
     std::size_t bodyBytes_ = 0;
+    std::size_t connectionEnds_ = 0;
     bool stopping_ = false;
 };
 
