@@ -212,6 +212,11 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         if (!out.flush()) return fail(HostExitStatus::failure, "cannot write the usage to standard output");
         return HostExitStatus::success;
     }
+    // What the run does in the background (the upload of its analytics) is cut off at its time limit:
+    // no upload then hands a collector the end of a batch that it could take whole only after the run.
+    const Dispatch::BackgroundWorkDeadline backgroundEnd(
+        Dispatch::deadlineAfter(Dispatch::MonotonicClock::now(), Dispatch::fromSeconds(options.timeLimit)));
+
     // No wait of the run goes past its time limit, a folder's judgement deep in a library's work
     // included (a name service that takes long to answer).
     const Foundation::FileManager::WaitLimit waits(Dispatch::fromSeconds(options.timeLimit));

@@ -18,6 +18,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "Dispatch/BackgroundWork.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/ProcessInfo.h"
@@ -361,6 +362,33 @@ TEST(NotificationServiceHost, TheRequestReachesTheExtensionBeforeItsExpiryWhatev
         ASSERT_NE(answer["deliveredAfterSeconds"].asDouble(), nullptr);
         EXPECT_NEAR(*answer["deliveredAfterSeconds"].asDouble(), std::stod(limit) + 0.005, 1e-9);
     }
+}
+
+// What a run does in the background (its analytics' upload) is cut off at its time limit, measured
+// from the run's start on the system's clock: an upload knows when, and holds back what could
+// complete only after it. After the run, there is no such limit any more.
+TEST(NotificationServiceHost, TheRunsBackgroundWorkIsCutOffAtItsTimeLimit) {
+    class NotingExtension final : public UNNotificationServiceExtension {
+    public:
+        void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
+            cutOff = Dispatch::backgroundWorkDeadline();
+            handler(request->content()->mutableCopy());
+        }
+        void serviceExtensionTimeWillExpire() override {}
+        Dispatch::Instant cutOff{};
+    };
+    auto extension = std::make_shared<NotingExtension>();
+    std::istringstream in(kMutablePush);
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto before = Dispatch::MonotonicClock::now();
+    const auto status =
+        runNotificationServiceHost([&] { return extension; }, {"--time-limit", "5"}, in, out, err, "host");
+    const auto after = Dispatch::MonotonicClock::now();
+    ASSERT_EQ(status, HostExitStatus::success) << err.str();
+    EXPECT_GE(extension->cutOff, before + std::chrono::seconds(5));
+    EXPECT_LE(extension->cutOff, after + std::chrono::seconds(5));
+    EXPECT_EQ(Dispatch::backgroundWorkDeadline(), Dispatch::Instant::max());
 }
 
 // A reader that went away (a pipe whose reading end is closed) is an answer that cannot be written:
