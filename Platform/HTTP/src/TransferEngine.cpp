@@ -651,10 +651,11 @@ void endRequest(Transfer& t, bool abandoning = false) {
 
 // How long, at most, the answer to a request whose body ends as its end is written to the connection
 // of `socket` now takes to be known here, as the connection stands: a round trip (the end's way to
-// the server, and the answer's way back, or the acknowledgement's behind an answer sent first), one
+// the server, and the answer's way back, or the acknowledgement's behind an answer sent first), a
 // retransmission time-out on each way should either be lost, and the longest wait for the engine's
-// next look at an acknowledgement.
-Dispatch::Duration answerTime(curl_socket_t socket) {
+// next look at an acknowledgement. Where the server's answer has come already (`answered`, held for
+// the body), only the end's way and its acknowledgement's are left: one retransmission time-out.
+Dispatch::Duration answerTime(curl_socket_t socket, bool answered) {
     Dispatch::Duration roundTrip{}, retransmission = kUnmeasuredRetransmission;
     tcp_info info{};
     socklen_t length = sizeof info;
@@ -663,7 +664,7 @@ Dispatch::Duration answerTime(curl_socket_t socket) {
         roundTrip = std::chrono::microseconds(info.tcpi_rtt);
         retransmission = std::chrono::microseconds(info.tcpi_rto);
     }
-    return roundTrip + 2 * retransmission + kLongestAcknowledgementLook;
+    return roundTrip + (answered ? 1 : 2) * retransmission + kLongestAcknowledgementLook;
 }
 
 // Whether the end of the body of `t`, handed to the library now, could leave its answer unknown here
@@ -673,7 +674,7 @@ Dispatch::Duration answerTime(curl_socket_t socket) {
 bool endComesTooLate(const Transfer& t) {
     const auto deadline = Dispatch::backgroundWorkDeadline();
     if (deadline == Dispatch::Instant::max()) return false;
-    return deadline - Dispatch::MonotonicClock::now() < answerTime(t.requestSocket);
+    return deadline - Dispatch::MonotonicClock::now() < answerTime(t.requestSocket, t.held());
 }
 
 // Whether the end of the body of `t` has left this machine: the library has written the body whole,
@@ -1514,7 +1515,8 @@ struct TransferEngine::State {
         for (const auto& [id, t] : active) {
             if (t->abandoned) continue;
             if (!t->endHeld) {
-                if (!bounded || t->requestSocket == CURL_SOCKET_BAD || left >= answerTime(t->requestSocket)) {
+                if (!bounded || t->requestSocket == CURL_SOCKET_BAD ||
+                    left >= answerTime(t->requestSocket, t->held())) {
                     continue;
                 }
                 if (bodyAcknowledgement(*t) == BodyAcknowledgement::whole) {
@@ -1660,7 +1662,7 @@ struct TransferEngine::State {
             if (t->endHeld) {
                 next = now;
             } else if (deadline != Dispatch::Instant::max() && t->requestSocket != CURL_SOCKET_BAD) {
-                const auto needed = answerTime(t->requestSocket);
+                const auto needed = answerTime(t->requestSocket, t->held());
                 const auto wait = left > needed ? left - needed : std::max(left, Dispatch::Duration::zero());
                 next = std::min(next, now + std::chrono::duration_cast<Clock::duration>(
                                                 std::min<Dispatch::Duration>(wait, std::chrono::seconds(1))));

@@ -58,7 +58,8 @@
 // a host's time limit, at which its process ends), no upload completes a request the program could
 // not learn of in time: the end of a body is handed to the connection only while there is time for
 // the answer to come before the deadline (a round trip and a retransmission time-out on each way, as
-// the connection measures them, and the engine's longest wait between looks). Past that moment the
+// the connection measures them, and the engine's longest wait between looks; one time-out where the
+// server has answered already and only the body's acknowledgement is awaited). Past that moment the
 // end is held back, and an upload whose end has not left this machine is given up; at the deadline,
 // so is every upload whose body was not acknowledged whole, looked at once more first (one
 // acknowledged whole goes on, and its answer counts). An upload given up resets its connection (the proxy's,
