@@ -164,12 +164,13 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void startRound(std::function<void(FlushReport)> completion);
     void finishRound();
     void sendNext();
-    // A batch on its way to the collector: its claim, its events, and whether the head of a 2xx has
-    // made it delivered already (its claim is then spent).
+    // A batch on its way to the collector: its claim, its events, whether the head of a 2xx has made
+    // it delivered already (its claim is then spent), and whether its send has ended otherwise.
     struct Sending {
         detail::EventQueue::Claim claim;
         std::size_t events = 0;
         bool delivered = false;
+        bool ended = false;
     };
     // The head of the collector's answer to `sending`: a 2xx delivers it, whatever its body does.
     void onAnswerHead(Sending& sending, const HTTP::HTTPURLResponse& head);

@@ -10,11 +10,12 @@
 // or none of it moves until the time-out). Such a collector cannot take that batch whole: the batch
 // is split in two as for a 413, the halves sent next, down to single events, and a single event is
 // kept and passed over, so it never holds back the batches after it. Any other answer counts only
-// when it arrived whole. A batch whose send the process before cut off (it ended first, at the end of
-// its time: a collector slower than that time, or killed) is split in two the same way before it is
-// sent, so such a collector still takes the queue, half by half; a single event so cut off goes
-// last in its round. (Ending, the process resets the connection: the collector never takes whole a
-// batch that stays queued.)
+// when it arrived whole. A batch whose send the process before cut off once the collector had taken
+// bytes of it (it ended first, at the end of its time: a collector slower than that time, or killed)
+// is split in two the same way before it is sent, so such a collector still takes the queue, half by
+// half; a single event so cut off goes last in its round. A send cut off before any of the batch
+// reached the collector (a connection never made) leaves the batch as it was. (Ending, the process
+// resets the connection: the collector never takes whole a batch that stays queued.)
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
@@ -205,12 +206,20 @@ void Pipeline::Impl::sendNext() {
         // Only the collector's own answer decides a batch's fate: another origin's (a 401 or 404 there)
         // would drop it.
         request.followsRedirectsToOtherOrigins = false;
-        queue->beginSending(*claim);
         auto sending = std::make_shared<Sending>(Sending{std::move(*claim), events});
         std::weak_ptr<Impl> weak = weak_from_this();
         HTTP::DataResponseOptions options{.keptBodyBytes = kKeptAnswerBytes};
         options.onResponseHead = [weak, sending](const HTTP::HTTPURLResponse& head) {
             if (auto self = weak.lock()) self->onAnswerHead(*sending, head);
+        };
+        // The batch is marked as being sent only once the collector (or the proxy on the way) has taken
+        // bytes of it: a send cut off before, while the connection was still being made (a network that
+        // drops it, a name look-up, handshake or CONNECT that hangs), says nothing of the collector's
+        // speed, and the next process sends the batch whole again instead of halving it.
+        options.onBodyMoving = [weak, sending] {
+            if (auto self = weak.lock(); self && !sending->delivered && !sending->ended) {
+                self->queue->beginSending(sending->claim);
+            }
         };
         session->request(std::move(request))
             ->responseData(work, std::move(options), [weak, sending](HTTP::DataResponse response) {
@@ -242,6 +251,7 @@ void Pipeline::Impl::delivered(Sending& sending) {
 // On `work`.
 void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response) {
     if (sending.delivered) return;  // by its head; the round went on then
+    sending.ended = true;
     auto& claim = sending.claim;
     const std::size_t events = sending.events;
     const int status = response.response ? response.response->statusCode : 0;

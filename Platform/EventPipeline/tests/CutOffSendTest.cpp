@@ -3,11 +3,17 @@
 // up, in the middle of a send or not, the way the host ends at its time limit.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +40,7 @@ constexpr unsigned kBatchEvents = 40;
 // One push: run only when `ACollectorSlowerThanAPushGetsEveryEventOnceAndTheQueueDrains` starts this
 // program with the variables set. It tracks its events, flushes, writes a byte to the "done" pipe
 // once the round has ended, and ends (as the host does: what runs in the background ends with it)
-// once the "end" pipe closes.
+// once the "end" pipe closes. Given a "flushing" pipe, it writes a byte to it as it flushes.
 TEST(CutOffSendTest, DISABLED_Push) {
     const char* store = std::getenv("CUT_OFF_SEND_STORE");
     const char* api = std::getenv("CUT_OFF_SEND_API_HOST");
@@ -63,7 +69,10 @@ TEST(CutOffSendTest, DISABLED_Push) {
         const char byte = 'd';
         [[maybe_unused]] const auto written = ::write(doneFd, &byte, 1);
     });
-    char byte = 0;
+    char byte = 'f';
+    if (const char* flushing = std::getenv("CUT_OFF_SEND_FLUSHING_FD")) {
+        [[maybe_unused]] const auto written = ::write(std::atoi(flushing), &byte, 1);
+    }
     while (::read(std::atoi(end), &byte, 1) > 0) {}
     pipeline.reset();
     Dispatch::endBackgroundWork();
@@ -213,6 +222,100 @@ TEST_F(CutOffBatchTest, ABatchCutOffInItsSendGoesInHalvesAndASingleEventLast) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.starts_with("a batch of 4 events could not be sent in the time the process before had");
     }));
+}
+
+// A listener on loopback that never makes a connection: its queue of connections is full (one made
+// and never accepted), so the system drops the first packet of every connection after it, as a
+// network that silently drops connections does.
+class NeverConnects {
+public:
+    NeverConnects() {
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        socklen_t length = sizeof address;
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(listener_, 0), 0);
+        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+        EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~NeverConnects() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    NeverConnects(const NeverConnects&) = delete;
+    NeverConnects& operator=(const NeverConnects&) = delete;
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_) + "/v1"; }
+
+    // Waits (at most 20 s) until a connection to it is being made (its first packet sent, and no
+    // answer); false when none is.
+    bool awaitAttempt() const {
+        char remote[16];
+        std::snprintf(remote, sizeof remote, ":%04X ", port_);
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             std::chrono::steady_clock::now() < until; std::this_thread::yield()) {
+            std::ifstream table("/proc/net/tcp");
+            // "sl local_address rem_address st ...": a connection sending its first packet is in state 02.
+            for (std::string line; std::getline(table, line);) {
+                std::istringstream fields(line);
+                std::string slot, local, peer, state;
+                fields >> slot >> local >> peer >> state;
+                if (state == "02" && (peer + ' ').ends_with(remote)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// A push that ends while its connection to the collector is still being made (a network that drops
+// it; so too a name look-up, a handshake or a proxy's CONNECT that hangs) sent nothing of its batch:
+// the batch is left as it was, not marked as cut off in its send, and the next push sends it whole
+// rather than in halves. Otherwise each such push would halve the batch once more, and the queue
+// would fall apart into single events though the collector was never slow.
+TEST_F(CutOffBatchTest, ABatchWhoseConnectionWasNeverMadeIsSentWholeNextTime) {
+    const std::string store = root.pathString() + "/store";
+    {
+        NeverConnects unreachable;
+        int done[2], end[2];
+        ASSERT_EQ(::pipe2(done, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(end, O_CLOEXEC), 0);
+        // The "done" pipe doubles as the "flushing" one: the round never ends.
+        const int childDone = ::dup(done[1]), childEnd = ::dup(end[0]);  // without close-on-exec
+        ::close(done[1]);
+        ::close(end[0]);
+        const pid_t child = TestSupport::startThisProgramsTest(
+            "CutOffSendTest.DISABLED_Push",
+            {"CUT_OFF_SEND_STORE=" + store, "CUT_OFF_SEND_API_HOST=" + unreachable.host(),
+             "CUT_OFF_SEND_CDN_HOST=" + collector.host(), "CUT_OFF_SEND_EVENTS=4",
+             "CUT_OFF_SEND_DONE_FD=" + std::to_string(childDone),
+             "CUT_OFF_SEND_FLUSHING_FD=" + std::to_string(childDone),
+             "CUT_OFF_SEND_END_FD=" + std::to_string(childEnd)});
+        ::close(childDone);
+        ::close(childEnd);
+        ASSERT_GT(child, 0);
+        char byte = 0;
+        const bool attempted = ::read(done[0], &byte, 1) == 1 && byte == 'f' && unreachable.awaitAttempt();
+        ::close(end[1]);  // the push ends
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(done[0]);
+        ASSERT_TRUE(attempted);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto files = queueFiles(store);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".batch"); }), 1);
+    EXPECT_FALSE(std::any_of(files.begin(), files.end(), [](const std::string& f) { return f.ends_with(".sending"); }));
+    auto pipeline = started();
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 1u);
+    ASSERT_EQ(collector.received().size(), 1u);
+    EXPECT_EQ(collector.received()[0].body["batch"].asArray()->size(), 4u);
 }
 
 }  // namespace

@@ -195,10 +195,14 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
             queue->async([hook, head] { hook(head); });
         };
     }
+    std::function<void()> onBodyMoving;
+    if (impl->options.onBodyMoving && impl->completionQueue) {
+        onBodyMoving = [queue = impl->completionQueue, hook = impl->options.onBodyMoving] { queue->async(hook); };
+    }
     impl->transferId = impl->core->engine->startBorrowing(
         impl->requests.back(), direct ? impl->completionQueue : impl->core->rootQueue,
         [impl, direct](detail::TransferOutcome outcome) { didComplete(impl, std::move(outcome), direct); },
-        impl->options.keptBodyBytes, std::move(onHead));
+        impl->options.keptBodyBytes, std::move(onHead), std::move(onBodyMoving));
 }
 
 void performAttempt(const ImplPtr& impl) {

@@ -108,6 +108,20 @@ struct BodyEnd {
     Clock::time_point noted;                 // when: an answer held since waits from here
 };
 
+// Where the body of a request starts on its connection, as far as it can be told: at most `bound` of
+// the bytes written to the connection (since it opened) are not the body's. The first look after the
+// library has written bytes of the body notes it: the bytes written to the connection by then, less
+// those of the body (over TLS, each byte of the body is a byte on the wire; the handshake, the head
+// and the records' framing are the rest). Once the next hop has acknowledged more than `bound`
+// bytes, some of them were the body's.
+struct BodyStart {
+    long localPort = 0;  // the connection's, which tells it from a later one
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    std::uint64_t bound = 0;
+    Clock::time_point noted;     // when: the looks for the acknowledgement wait from here
+    Clock::time_point nextLook;  // when the engine next looks (no event tells of an acknowledgement)
+};
+
 // A socket the library named to the engine (see `State::watchSocket`), as the engine watches it.
 //
 // The library may ask to hear when a socket is writable while it has nothing it may write: an HTTP/2
@@ -196,6 +210,10 @@ struct Transfer {
     // Told the head of the final answer (see `startBorrowing`), and when that answer's kept bytes are
     // due at the latest.
     std::function<void(const HTTPURLResponse&)> onHead;
+    // Told once bytes of the body have reached the next hop (see `startBorrowing`), and, until then,
+    // where the body starts on its connection (see `noteBodyMoving`).
+    std::function<void()> onBodyMoving;
+    std::optional<BodyStart> bodyStart;
     Clock::time_point keptBytesDue = Clock::time_point::max();
     bool headComplete = false;  // the head in `response` ended with its empty line
     // Redirects are followed here, hop by hop, not by the library: the URL of the next hop once the
@@ -552,6 +570,33 @@ void noteBodySent(Transfer& t, curl_off_t sent) {
     t.nextLook = t.bodyEnd->noted + kFirstAcknowledgementLook;
 }
 
+// Tells `t.onBodyMoving`, once, that bytes of the body of `t` have reached the next hop.
+void tellBodyMoving(Transfer& t) {
+    t.bodyStart.reset();
+    if (auto told = std::exchange(t.onBodyMoving, nullptr)) told();
+}
+
+// Looks whether the next hop has acknowledged bytes of the body of `t`, of which the library has
+// written `sent` bytes to the connection so far, and tells `t.onBodyMoving` once it has (see
+// `BodyStart`). The first look after bytes of the body were written notes where it starts.
+void noteBodyMoving(Transfer& t, curl_off_t sent) {
+    if (!t.onBodyMoving || !t.sendsBody || t.bodyBytes == 0 || sent <= 0 || t.requestSocket == CURL_SOCKET_BAD) {
+        return;
+    }
+    const curl_socket_t socket = t.requestSocket;
+    long localPort = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort);
+    if (!t.bodyStart || t.bodyStart->socket != socket || t.bodyStart->localPort != localPort) {
+        const auto written = writtenBytes(socket);
+        if (!written) return;
+        const auto now = Clock::now();
+        t.bodyStart = BodyStart{localPort, socket, *written - std::min(*written, static_cast<std::uint64_t>(sent)), now,
+                                now + kFirstAcknowledgementLook};
+    }
+    const auto acknowledged = acknowledgedBytes(socket);
+    if (acknowledged && *acknowledged > t.bodyStart->bound) tellBodyMoving(t);
+}
+
 // Whether `socket` is still the connection whose local port is `localPort`.
 bool isConnection(curl_socket_t socket, long localPort) {
     sockaddr_storage address{};
@@ -584,6 +629,7 @@ void resetConnection(curl_socket_t socket) {
 void settleBody(Transfer& t) {
     if (t.requestSocket == CURL_SOCKET_BAD) return;
     const curl_socket_t socket = std::exchange(t.requestSocket, CURL_SOCKET_BAD);
+    tellBodyMoving(t);
     const auto it = t.connections->find(socket);
     if (it == t.connections->end() || it->second.unsettledBodies == 0) return;
     if (--it->second.unsettledBodies == 0) setResetOnClose(socket, false);
@@ -844,6 +890,7 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
         transfer->lastActivity = Clock::now();
     }
     noteBodySent(*transfer, sent);
+    noteBodyMoving(*transfer, sent);
     if (transfer->held() && bodyAcknowledgement(*transfer) == BodyAcknowledgement::whole) {
         // The server has the whole body now: its early answer counts, and ends the transfer once
         // it has given the bytes kept of its body.
@@ -1499,6 +1546,21 @@ struct TransferEngine::State {
         }
     }
 
+    // Looks, for each upload whose look is due, whether bytes of its body have reached the next hop
+    // since (see `noteBodyMoving`): often at first, then less, as for a held answer.
+    void lookAtMovingBodies() {
+        const auto now = Clock::now();
+        for (const auto& [id, t] : active) {
+            if (!t->bodyStart || t->abandoned || t->bodyStart->nextLook > now) continue;
+            curl_off_t sent = 0;
+            if (curl_easy_getinfo(t->easy, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK) noteBodyMoving(*t, sent);
+            if (!t->bodyStart) continue;
+            t->bodyStart->nextLook =
+                now + std::clamp<Clock::duration>((now - t->bodyStart->noted) / 8, kFirstAcknowledgementLook,
+                                                  kLongestAcknowledgementLook);
+        }
+    }
+
     // Keeps the uploads to the end of the program's background work (`Dispatch::backgroundWorkDeadline`),
     // at which the process ends, whatever still runs: no server may take a request whole that the
     // program could not learn it took, and send again. From the last moment at which the answer to a
@@ -1579,6 +1641,7 @@ struct TransferEngine::State {
         t.expectedBytes = 0;
         t.wireBytes = 0;
         t.bodyEnd.reset();
+        t.bodyStart.reset();
         t.lastActivity = Clock::now();
         return curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     }
@@ -1651,6 +1714,7 @@ struct TransferEngine::State {
         for (const auto& [id, t] : active) {
             next = std::min(next, dueAt(*t));
             if (looksAfter(*t)) next = std::min(next, t->nextLook);  // no event tells of an acknowledgement
+            if (t->bodyStart && !t->abandoned) next = std::min(next, t->bodyStart->nextLook);
         }
         // The moments `keepToDeadline` looks at an upload: at once once the end of its body was held
         // back; for one not yet acknowledged whole, when it is too late for the end of its body to go,
@@ -1718,6 +1782,7 @@ struct TransferEngine::State {
             poll(nextWait());
             resumeDueWrites();
             keepToDeadline();
+            lookAtMovingBodies();
             lookAtHeldAnswers();
             expireLate();
         }
@@ -1900,11 +1965,13 @@ std::uint64_t TransferEngine::start(URLRequest request, std::shared_ptr<Dispatch
 
 std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
                                              std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes,
-                                             std::function<void(const HTTPURLResponse&)> onHead) {
+                                             std::function<void(const HTTPURLResponse&)> onHead,
+                                             std::function<void()> onBodyMoving) {
     auto t = std::make_unique<Transfer>();
     t->borrowedRequest = &request;
     t->keptBytes = keptBodyBytes;
     t->onHead = std::move(onHead);
+    t->onBodyMoving = std::move(onBodyMoving);
     t->queue = std::move(queue);
     t->done = std::move(done);
     return submit(*state_, std::move(t));

@@ -149,10 +149,15 @@ public:
     // answer whose status is all that matters may trickle for ever): the transfer stops at either and
     // completes with what it kept, as if the body ended. `onHead`, when given, runs once on the
     // engine's thread as the head of the final answer (not an interim one or a followed redirect)
-    // has arrived, before its body.
+    // has arrived, before its body. `onBodyMoving`, when given, runs once on the engine's thread as
+    // the next hop (the server, or the proxy through one) has acknowledged bytes of the request's
+    // body, its head and whatever went before not counted: the connection works and the body is on
+    // its way. A request that never connects, or hangs in a handshake or a proxy's CONNECT, never
+    // runs it.
     std::uint64_t startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
                                  std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes = 0,
-                                 std::function<void(const HTTPURLResponse&)> onHead = nullptr);
+                                 std::function<void(const HTTPURLResponse&)> onHead = nullptr,
+                                 std::function<void()> onBodyMoving = nullptr);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

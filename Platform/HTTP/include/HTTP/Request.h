@@ -76,6 +76,11 @@ struct DataResponseOptions {
     // the request's time-out passes with no more of the body acknowledged, it times out (either way
     // with that success in `DataResponse::earlyResponse`).
     std::function<void(const HTTPURLResponse&)> onResponseHead;
+    // Called on the completion queue once in an attempt, as soon as the next hop (the server, or the
+    // proxy through one) has acknowledged bytes of the request's body: the connection works and the
+    // body is on its way, whatever then becomes of it. An attempt that never connects, or hangs in a
+    // name look-up, a handshake or a proxy's CONNECT, never calls it.
+    std::function<void()> onBodyMoving;
 };
 
 class Request : public std::enable_shared_from_this<Request> {
