@@ -238,8 +238,10 @@ struct Transfer {
     bool endHeld = false;
     bool abandoned = false;
     // The sockets the library opened and the engine has not seen closed, this transfer's connection
-    // among them (see `connectionSocket`).
+    // among them (see `connectionSocket`), and the engine's transfers running, this one among them
+    // until it ends (see `othersGoOn`).
     std::unordered_map<curl_socket_t, Connection>* connections = nullptr;
+    const std::map<std::uint64_t, std::unique_ptr<Transfer>>* running = nullptr;
     // The connection its request's body goes on, from just before the request is sent until the next
     // hop has acknowledged the body whole (see `Connection`); none otherwise.
     curl_socket_t requestSocket = CURL_SOCKET_BAD;
@@ -670,15 +672,29 @@ BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
     return state && state->ended ? BodyAcknowledgement::lost : BodyAcknowledgement::pending;
 }
 
+// Whether a transfer other than `t` still goes on in the library on the connection of `socket`: an
+// HTTP/2 connection carrying several streams at once (one over HTTP/1.1 carries one request at a
+// time), which may not yet have told this transfer's version.
+bool othersGoOn(const Transfer& t, curl_socket_t socket) {
+    if (!t.running) return false;
+    return std::any_of(t.running->begin(), t.running->end(), [&](const auto& entry) {
+        const Transfer& other = *entry.second;
+        return &other != &t && !other.abandoned && other.answer != AnswerState::heldAfterEnd &&
+               connectionSocket(other) == socket;
+    });
+}
+
 // Ends the request of `t` on its connection, as the transfer ends or goes on to another hop. When the
 // next hop has not acknowledged its body whole, the connection is reset now (see `Connection`): what
 // is still queued of the body never reaches the peer, which sees a reset instead of the end of a
 // whole request; so the request is never completed after the caller was told it failed, or after
-// the process has gone, and then sent again. Over HTTP/2, where the connection may carry other
-// streams, the library resets the transfer's own stream instead, which the peer cannot take for a
-// whole request either, unless the end of the body was written already: then the connection is
-// reset too. A request given up for the deadline (`abandoning`) resets its connection, whatever
-// it carries: it is the process's end, and nothing is left to the library's care.
+// the process has gone, and then sent again. Over HTTP/2, the library resets the transfer's own
+// stream instead, which the peer cannot take for a whole request either, unless the end of the body
+// was written already or the request is given up for the deadline (`abandoning`: it is the process's
+// end, and nothing is left to the library's care): then the connection is reset too, but only while
+// it carries no other stream, which that would fail. One that does is left to the stream's reset: a
+// body whose end was already written, but not yet acknowledged, may then still reach the server
+// whole.
 void endRequest(Transfer& t, bool abandoning = false) {
     if (t.requestSocket == CURL_SOCKET_BAD) return;
     if (bodyAcknowledgement(t) == BodyAcknowledgement::whole && t.requestSocket == CURL_SOCKET_BAD) return;
@@ -687,8 +703,9 @@ void endRequest(Transfer& t, bool abandoning = false) {
     if (it == t.connections->end()) return;
     if (it->second.unsettledBodies > 0) --it->second.unsettledBodies;
     long version = 0;
-    if (!abandoning && !t.bodyEnd && curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
-        version == CURL_HTTP_VERSION_2_0) {
+    if ((!abandoning && !t.bodyEnd && curl_easy_getinfo(t.easy, CURLINFO_HTTP_VERSION, &version) == CURLE_OK &&
+         version == CURL_HTTP_VERSION_2_0) ||
+        othersGoOn(t, socket)) {
         if (it->second.unsettledBodies == 0) setResetOnClose(socket, false);
         return;
     }
@@ -1325,6 +1342,7 @@ struct TransferEngine::State {
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
         t.connections = &connections;
+        t.running = &active;
         t.http2Only = &http2Only;
         if (settings.resourceTimeout > 0) {
             t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(

@@ -52,7 +52,9 @@
 // gone; the library takes no later request on that connection. The process dying does so too: from
 // just before a request with a body is sent until its body is acknowledged whole, closing its socket
 // resets the connection. Over HTTP/2 the library resets the transfer's stream instead, unless the end
-// of the body was sent already. A connection whose bodies all reached the peer closes as usual.
+// of the body was sent already; and a connection that still carries other streams, which a reset
+// would fail, is left to the stream's reset whatever was sent (a body whose end was on its way may
+// then still reach the server whole). A connection whose bodies all reached the peer closes as usual.
 //
 // Where the program's background work is cut off at a deadline (`Dispatch::backgroundWorkDeadline`:
 // a host's time limit, at which its process ends), no upload completes a request the program could
@@ -62,9 +64,9 @@
 // server has answered already and only the body's acknowledgement is awaited). Past that moment the
 // end is held back, and an upload whose end has not left this machine is given up; at the deadline,
 // so is every upload whose body was not acknowledged whole, looked at once more first (one
-// acknowledged whole goes on, and its answer counts). An upload given up resets its connection (the proxy's,
-// through one; over HTTP/2 with the streams it carries), is out of the library, and ends only when it
-// is cancelled, its time-out passes, or the engine stops: whatever the library made of it (a server's
+// acknowledged whole goes on, and its answer counts). An upload given up resets its connection (the
+// proxy's, through one; over HTTP/2 only where it carries no other stream, as above), is out of the
+// library, and ends only when it is cancelled, its time-out passes, or the engine stops: whatever the library made of it (a server's
 // answer to a request it never had whole) is no answer. Without such a deadline nothing is held back.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,

@@ -1218,6 +1218,39 @@ TEST(TransferEngineTest, OverHTTP2TheEndOfABodyThatWouldComeTooCloseToTheDeadlin
     }
 }
 
+// Over HTTP/2, an upload given up for the deadline on a connection that carries another stream still
+// going on (a GET whose answer is still coming) resets its own stream alone: the other stream goes on,
+// and the server, which never had the end of the body, never has the request whole.
+TEST(TransferEngineTest, OverHTTP2AnUploadGivenUpResetsItsStreamAloneWhereAnotherGoesOn) {
+    HTTP::Testing::HTTP2AnswerFirstServer server;
+    server.leaveBodilessAnswersOpen();
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    auto head = std::make_shared<std::promise<void>>();
+    auto getEnded = std::make_shared<std::atomic<bool>>(false);
+    engine.start(
+        HTTP::URLRequest{.url = server.url("/settings"), .timeoutInterval = 30}, completions(),
+        [getEnded](HTTP::detail::TransferOutcome) { *getEnded = true; },
+        HTTP::detail::TransferStream{.onResponse =
+                                         [head](const HTTP::HTTPURLResponse&) {
+                                             head->set_value();
+                                             return true;
+                                         },
+                                     .onData = [](std::string_view) {}});
+    ASSERT_EQ(head->get_future().wait_for(20s), std::future_status::ready);
+    const Dispatch::BackgroundWorkDeadline deadline(deadlinePassed());
+    HTTP::URLRequest request{.url = server.url("/batch"), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 30};
+    request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+    Started upload(engine, request);
+    ASSERT_TRUE(server.awaitStreamResets(1));
+    EXPECT_LE(server.connectionEnds(), 1u);  // the first handshake, which offered HTTP/1.1 alone
+    EXPECT_LT(server.bodyBytes(), 1000u);
+    EXPECT_TRUE(server.bodies().empty());
+    EXPECT_FALSE(*getEnded);
+    EXPECT_FALSE(upload.ended());
+}
+
 // Through a proxy, the end of a body that would come too close to the deadline is held back, and the
 // connection to the proxy is reset: the server never has the request whole.
 TEST(TransferEngineTest, ThroughAProxyTheEndOfABodyThatWouldComeTooCloseToTheDeadlineIsHeldBack) {

@@ -14,7 +14,9 @@
 // resets the stream (PROTOCOL_ERROR) once the client ends it, as a strict server does whose client
 // ends a body short of its length after an early refusal. Told so, it also speaks HTTP/1.1 to a
 // client that offers nothing else, answering a request's head at once (`200 {}`, the connection
-// kept) and then reading its body, as servers that speak both do.
+// kept) and then reading its body, as servers that speak both do. Told so, it leaves the answer to a
+// request without a body open (its head, no end), so the stream goes on as long as the test needs;
+// and it counts the streams the client reset.
 // Header-only; tests only.
 //
 //   HTTP::Testing::HTTP2AnswerFirstServer server;
@@ -134,6 +136,21 @@ public:
     bool awaitConnectionEnds(std::size_t count) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return connectionEnds_ >= count; });
+    }
+    // Answers a request without a body (a GET) from now on with a head alone, never ending the
+    // stream: the request goes on until the client ends it.
+    void leaveBodilessAnswersOpen() {
+        std::lock_guard lock(mutex_);
+        bodilessAnswersOpen_ = true;
+    }
+    // Waits (at most 20 s) until the client has reset `count` streams in all; false when it has not.
+    bool awaitStreamResets(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return streamResets_ >= count; });
+    }
+    std::size_t connectionEnds() const {
+        std::lock_guard lock(mutex_);
+        return connectionEnds_;
     }
     // Ends every connection open now (both ways), reading and answering no more on it.
     void closeConnections() {
@@ -307,9 +324,18 @@ private:
                     left = true;  // the client leaves
                 } else if (type == 3) {
                     bodies.erase(stream);
-                } else if (type == 1) {
-                    putAnswer(out, stream);
                     std::lock_guard lock(mutex_);
+                    ++streamResets_;
+                    changed_.notify_all();
+                } else if (type == 1) {
+                    std::lock_guard lock(mutex_);
+                    if ((flags & 0x1) && bodilessAnswersOpen_) {
+                        static constexpr char fields[] = {'\x88'};  // ":status: 200", and no end
+                        putFrameHead(out, sizeof fields, 1, 0x4, stream);
+                        out.append(fields, sizeof fields);
+                    } else {
+                        putAnswer(out, stream);
+                    }
                     ++answers_;
                     if (!(flags & 0x1) && answer_ == Answer::success) bodies[stream];  // a body follows
                 } else if (type == 0 && !bodies.contains(stream)) {
@@ -358,6 +384,8 @@ private:
     int answers_ = 0;
     std::size_t bodyBytes_ = 0;
     std::size_t connectionEnds_ = 0;
+    std::size_t streamResets_ = 0;
+    bool bodilessAnswersOpen_ = false;
     bool stopping_ = false;
 };
 
