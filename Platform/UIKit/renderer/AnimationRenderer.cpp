@@ -93,6 +93,7 @@ Read readRequest(protocol::AnimationRequest& request, int& descriptor) {
     std::size_t left = sizeof request;
     bool started = false;
     while (left > 0) {
+        awaitInput(STDIN_FILENO);
         const ssize_t got = protocol::receiveWithDescriptor(STDIN_FILENO, at, left, descriptor);
         if (got < 0 && errno == EINTR) continue;
         if (got == 0 && !started) return Read::ended;

@@ -1,5 +1,6 @@
 #include "RendererIO.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,10 +8,17 @@
 
 namespace VectorRenderer {
 
+void awaitInput(int fd) {
+    pollfd input{fd, POLLIN, 0};
+    // A wait that fails leaves the read to wait.
+    while (poll(&input, 1, -1) < 0 && errno == EINTR) {}
+}
+
 Read readWhole(int fd, void* buffer, std::size_t size) {
     auto* at = static_cast<char*>(buffer);
     bool started = false;
     while (size > 0) {
+        awaitInput(fd);
         const ssize_t got = read(fd, at, size);
         if (got < 0 && errno == EINTR) continue;
         if (got == 0 && !started) return Read::ended;

@@ -10,7 +10,15 @@ namespace VectorRenderer {
 
 enum class Read { whole, ended, broken };
 
-// Reads `size` bytes; `ended` when the other end closed before the first of them.
+// Waits until `fd` has something to read, or its other end closed (what a read then tells).
+//
+// The kit's end of the socket is both the renderer's input and its output: a thread asleep in a read
+// of it is woken each time the kit takes an answer from it (which makes room to write), only to sleep
+// again: a wake and a sleep more for each request. One asleep here is woken only by what it waits for.
+void awaitInput(int fd);
+
+// Reads `size` bytes (waiting as `awaitInput` does); `ended` when the other end closed before the
+// first of them.
 Read readWhole(int fd, void* buffer, std::size_t size);
 
 // Writes `size` bytes; false when they could not all be written.
