@@ -80,6 +80,27 @@ TEST_F(VectorRenderer, DrawsADocumentAtItsOwnSizeInAProcessOfItsOwn) {
     EXPECT_TRUE(waitedFor(renderers.started()[0]));
 }
 
+// A copy of the program made by a fork that ends its idle renderers (as it does once its background
+// work ends) leaves those of the program it was copied from alone: they are not its own.
+TEST_F(VectorRenderer, AForkedCopyOfTheProgramLeavesTheRenderersItWasCopiedWith) {
+    const Renderers renderers;
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+    ASSERT_EQ(renderers.started().size(), 1U);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        endIdleVectorRenderers();
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Kept, and given the next document.
+    EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#00ff00")), {}));
+    EXPECT_EQ(renderers.started().size(), 1U);
+    EXPECT_FALSE(waitedFor(renderers.started()[0]));
+}
+
 // Documents one after another are drawn by one renderer, each as a renderer of its own draws it:
 // what one drew leaves nothing in the next one's pixels.
 TEST_F(VectorRenderer, DocumentsOneAfterAnotherAreDrawnByOneRenderer) {

@@ -1,9 +1,11 @@
 #include "image/renderer/RendererPool.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -46,6 +48,11 @@ std::optional<CpuTime> canGive(const RendererProcess& process, const RendererPoo
     return documentBudget(ask.budget, *used, process.allowance().lifetimeCpuSeconds, process.documents() == 0);
 }
 
+// How many times the process was forked, as the copy a fork made sees it: the renderers of the
+// process it was forked from are not its own. Counted at each fork, so that the kernel is not asked
+// for the process's id at each renderer taken and given back (an animation's frames).
+std::atomic<std::uint64_t> forks{0};
+
 }  // namespace
 
 RendererPool& RendererPool::shared() {
@@ -63,7 +70,11 @@ RendererPool& RendererPool::shared() {
     return *pool;
 }
 
-RendererPool::RendererPool() : owner_(getpid()), watch_(RendererWatch::system()) {}
+RendererPool::RendererPool() : owner_(getpid()), watch_(RendererWatch::system()) {
+    static const bool counted = pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1); }) == 0;
+    forksCounted_ = counted;
+    forks_ = forks.load();
+}
 
 std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const WaitLimits& limits, Refusal* refusal) {
     const auto refuse = [&](Refusal why) -> std::optional<Taken> {
@@ -217,7 +228,8 @@ void RendererPool::scheduleIdleEnd() {
 }
 
 void RendererPool::forgetIfForked() {
-    if (owner_ == getpid()) return;
+    if (forksCounted_ ? forks_ == forks.load() : owner_ == getpid()) return;
+    forks_ = forks.load();
     owner_ = getpid();
     for (Idle& idle : idle_) idle.process->abandon();
     idle_.clear();

@@ -104,6 +104,10 @@ private:
     std::size_t atWork_ = 0;  // taken or starting
     bool closed_ = false;     // the program's background work has ended
     pid_t owner_;
+    // The forks counted when the renderers were last its own (where forks are counted; else by the
+    // process's id).
+    std::uint64_t forks_ = 0;
+    bool forksCounted_ = false;
     RendererWatch watch_;
     std::shared_ptr<Dispatch::Scheduler> scheduler_;
     std::shared_ptr<Dispatch::ScheduledAction> idleEnd_;
