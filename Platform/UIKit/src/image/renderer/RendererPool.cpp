@@ -39,11 +39,15 @@ bool suits(const RendererProcess& process, const RendererPool::Ask& ask) {
            process.allowance() == ask.allowance && (!ask.fresh || process.documents() == 0);
 }
 
-// The budget the renderer can give the document; none when it cannot draw it.
+// The budget the renderer can give the document; none when it cannot draw it. What it has used is
+// what it had used when it last answered, where it has: idle since, it works on nothing (and what it
+// spends all the same is held by its own CPU limit, which the kernel keeps). An animation's frames
+// are asked for sixty times a second, and each reading asks the kernel.
 std::optional<CpuTime> canGive(const RendererProcess& process, const RendererPool::Ask& ask,
                                const RendererWatch& watch) {
     if (!suits(process, ask)) return std::nullopt;
-    const auto used = process.cpuTime(watch);
+    auto used = process.cpuTimeAtRest();
+    if (!used) used = process.cpuTime(watch);
     if (!used) return std::nullopt;
     return documentBudget(ask.budget, *used, process.allowance().lifetimeCpuSeconds, process.documents() == 0);
 }

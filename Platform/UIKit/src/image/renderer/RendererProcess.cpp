@@ -83,9 +83,10 @@ std::optional<CpuTime> cpuTimeOf(pid_t pid) {
 // Carries the conversation on until it is done, the renderer ends or answers wrongly, `budget` is
 // spent, or the caller's deadline or cancellation comes. The renderer's CPU time (read at the start,
 // when the budget was made) is looked at again no sooner than it could have spent what is left, and
-// once more when its answer is whole: an answer that took more than the budget is not taken.
+// once more when its answer is whole (into `atAnswer`): an answer that took more than the budget is
+// not taken.
 Exchanged converse(int socket, pid_t pid, const RendererWatch& watch, const WaitLimits& limits, const CpuBudget& budget,
-                   Conversation& conversation) {
+                   Conversation& conversation, std::optional<CpuTime>& atAnswer) {
     // The reading at the start was the first look.
     auto lookAt = watch.now() + budget.nextLook(budget.start());
     for (;;) {
@@ -120,8 +121,8 @@ Exchanged converse(int socket, pid_t pid, const RendererWatch& watch, const Wait
             case Conversation::Heard::stopped:
                 return Exchanged::stopped;
             case Conversation::Heard::done: {
-                const auto cpu = watch.cpuTime(pid);
-                return cpu && budget.spent(*cpu) ? Exchanged::spent : Exchanged::answered;
+                atAnswer = watch.cpuTime(pid);
+                return atAnswer && budget.spent(*atAnswer) ? Exchanged::spent : Exchanged::answered;
             }
         }
     }
@@ -354,7 +355,7 @@ bool RendererProcess::waitUntilReady(const WaitLimits& limits, const RendererWat
     ReadyWait wait(socket_);
     // Its start is charged to no document: its CPU time from its first instruction.
     const CpuBudget start(kMostStartCpu, CpuTime::zero(), threads_ + 1);
-    if (converse(socket_, pid_, watch, limits, start, wait) != Exchanged::answered) return false;
+    if (converse(socket_, pid_, watch, limits, start, wait, cpuAtRest_) != Exchanged::answered) return false;
     readySpace_ = restSpace_ = addressSpace();
     return true;
 }
@@ -371,6 +372,7 @@ Exchanged RendererProcess::draw(const Request& request, std::span<const std::uin
 
 Exchanged RendererProcess::exchange(Conversation& conversation, const WaitLimits& limits, CpuTime budget,
                                     const RendererWatch& watch) {
+    cpuAtRest_.reset();
     const auto used = cpuTime(watch);
     if (!used) return Exchanged::ended;
     // The kernel ends the process a little past the request's budget, should the looks below not
@@ -394,8 +396,9 @@ Exchanged RendererProcess::exchange(Conversation& conversation, const WaitLimits
     }
     // Its threads and the thread that asks them.
     const CpuBudget watched(budget, *used, threads_ + 1);
-    Exchanged how = converse(socket_, pid_, watch, limits, watched, conversation);
+    Exchanged how = converse(socket_, pid_, watch, limits, watched, conversation, cpuAtRest_);
     if (how == Exchanged::ended) how = whyItEnded(limits, watch, watched);
+    if (how != Exchanged::answered) cpuAtRest_.reset();
     if (how == Exchanged::answered) {
         ++documents_;
         restSpace_ = addressSpace();

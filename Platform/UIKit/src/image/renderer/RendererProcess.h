@@ -106,6 +106,9 @@ public:
         if (waitedFor_) return std::nullopt;
         return watch.cpuTime(pid_);
     }
+    // Returns its CPU time as read when it last answered (it has been idle since); none when it has
+    // not answered since it was last given a request.
+    std::optional<CpuTime> cpuTimeAtRest() const { return cpuAtRest_; }
     // Returns the bytes of address space it holds; none when they cannot be read.
     std::optional<std::int64_t> addressSpace() const;
     // Lets the process go without ending it or waiting for it: it is not this process's child (a
@@ -150,6 +153,7 @@ private:
     int documents_ = 0;
     std::optional<std::int64_t> readySpace_;
     std::optional<std::int64_t> restSpace_;
+    std::optional<CpuTime> cpuAtRest_;
     // The soft limits it was given last (a request whose limits are the same sets none).
     std::optional<rlim_t> cpuLimit_;
     std::optional<rlim_t> addressSpaceLimit_;
