@@ -165,43 +165,50 @@ TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingEl
     EXPECT_TRUE(renderers.started().empty());
 }
 
-// A frame that spends its CPU time is not drawn, and its renderer is ended; the animation goes on, a
-// new renderer loading it for the next frame. The frame was the animation's own only where the
-// renderer had done nothing else: then it is not asked for again at that size.
+// A frame that spends its CPU time is not drawn, and its renderer is ended; the animation goes on. In
+// a renderer that did other work before, the frame is asked once more of a new one, which loads the
+// animation first: only there is a spent budget the frame's own, and then it is not asked for again at
+// that size.
 TEST_F(OutsideAnimationTest, AFramePastItsBudgetIsNotDrawnAndTheAnimationGoesOn) {
     const std::string text = animationSample();
+    const AnimationReference reference(text);
     const auto animation = OutsideAnimation::load(text);
     ASSERT_TRUE(animation);
     ASSERT_TRUE(animation->frame(0, 64, 64));
     AnimationCharge charge;
-    int requests = 0;
-    std::atomic<bool> charging = true;
-    const Renderers renderers({}, [&](int pid) {
-        ++requests;
-        if (charging) charge.charge(pid);
-    });
-    // In the renderer that drew frame 0: not the frame's own.
     OutsideAnimationFailure failure{};
-    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
-    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
-    ASSERT_EQ(renderers.given().size(), 1U);
-    EXPECT_TRUE(waitedFor(renderers.given()[0]));
-    // In a new one, which loads the animation first and is charged for the frame: the frame's own.
-    charging = false;
-    const Renderers fresh({}, [&](int pid) {
-        if (++requests == 3) charge.charge(pid);
-    });
-    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
-    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
-    EXPECT_EQ(fresh.started().size(), 1U);
-    EXPECT_EQ(fresh.given().size(), 2U);
-    // Not asked for again at that size; asked for at another, and the next frame is drawn.
-    EXPECT_FALSE(animation->frame(5, 64, 64, {}, &failure));
-    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
-    EXPECT_EQ(fresh.given().size(), 2U);
-    const AnimationReference reference(text);
-    EXPECT_TRUE(animation->frame(5, 65, 64)->argb == reference.frame(5, 65, 64));
-    EXPECT_TRUE(animation->frame(6, 64, 64)->argb == reference.frame(6, 64, 64));
+    {
+        // Charged in the renderer that drew frame 0: drawn by a new one.
+        int requests = 0;
+        const Renderers renderers({}, [&](int pid) {
+            if (++requests == 1) charge.charge(pid);
+        });
+        const auto drawn = animation->frame(5, 64, 64, {}, &failure);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(drawn->argb == reference.frame(5, 64, 64));
+        EXPECT_EQ(renderers.started().size(), 1U);
+        // The frame; then the load and the frame in the new renderer.
+        ASSERT_EQ(renderers.given().size(), 3U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    {
+        // Charged in the new one too: the frame's own.
+        int requests = 0;
+        const Renderers renderers({}, [&](int pid) {
+            if (++requests != 2) charge.charge(pid);
+        });
+        EXPECT_FALSE(animation->frame(6, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        EXPECT_EQ(renderers.started().size(), 1U);
+        ASSERT_EQ(renderers.given().size(), 3U);
+        for (const int pid : renderers.given()) EXPECT_TRUE(waitedFor(pid));
+        EXPECT_FALSE(animation->frame(6, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        EXPECT_EQ(renderers.given().size(), 3U);
+    }
+    // Asked for at another size, and the next frame is drawn.
+    EXPECT_TRUE(animation->frame(6, 65, 64)->argb == reference.frame(6, 65, 64));
+    EXPECT_TRUE(animation->frame(7, 64, 64)->argb == reference.frame(7, 64, 64));
     // Loaded by a new renderer, whose first frame is charged: the frame's own (the load, in the
     // same renderer, is no frame's).
     image::endIdleVectorRenderers();
@@ -214,7 +221,8 @@ TEST_F(OutsideAnimationTest, AFramePastItsBudgetIsNotDrawnAndTheAnimationGoesOn)
 }
 
 // A frame is bounded by the CPU time its renderer spends, all its threads together: a thick stroke in
-// fine dashes, which takes rlottie seconds at 384 × 384, is ended at its budget, and drawn small.
+// fine dashes, which takes rlottie seconds at 384 × 384, is ended at its budget, in the renderer that
+// drew it small and once more in a new one, and refused; drawn small.
 TEST_F(OutsideAnimationTest, AFrameIsEndedAtItsBudgetOfCPUTime) {
     const auto animation = OutsideAnimation::load(kAnimationThickStroke);
     ASSERT_TRUE(animation);
@@ -225,10 +233,10 @@ TEST_F(OutsideAnimationTest, AFrameIsEndedAtItsBudgetOfCPUTime) {
     OutsideAnimationFailure failure{};
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(animation->frame(0, 384, 384, {.frameCPUSeconds = 0.05}, &failure));
-    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    ASSERT_EQ(renderers.given().size(), 1U);
-    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    ASSERT_EQ(renderers.given().size(), 3U);
+    for (const int pid : renderers.given()) EXPECT_TRUE(waitedFor(pid));
 }
 
 // The caller's cancellation ends a frame at once, and one already cancelled asks no renderer; a

@@ -226,6 +226,17 @@ std::string vectorAnimationThickStroke(int side, double width, const std::string
            "}]}]}";
 }
 
+// Frame 0 a small square filled, frames 1 and 2 a rectangle of 1000 × 1000 stroked 1000 wide in
+// dashes of 0.5, on a frame its size: a player asks for the heavy frames after the light one.
+std::string vectorAnimationLightThenThickStroke() {
+    return R"({"v":"5.7.4","fr":30,"ip":0,"op":3,"w":1000,"h":1000,"layers":[)"
+           R"({"ty":4,"ip":0,"op":1,"st":0,"ks":{"p":{"k":[500,500]}},"shapes":[)"
+           R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[100,100]},"r":{"k":0}},{"ty":"fl","c":{"k":[1,0,0,1]},"o":{"k":100}}]},)"
+           R"({"ty":4,"ip":1,"op":3,"st":0,"ks":{"p":{"k":[500,500]}},"shapes":[)"
+           R"({"ty":"rc","p":{"k":[0,0]},"s":{"k":[1000,1000]},"r":{"k":0}},{"ty":"st","c":{"k":[0,0,0,1]},)"
+           R"("o":{"k":100},"w":{"k":1000},"d":[{"n":"d","v":{"k":0.5}},{"n":"g","v":{"k":0.5}}]}]}]})";
+}
+
 // rlottie's own drawing of `json` at frame `frame`, in this process.
 std::vector<std::uint32_t> vectorAnimationDrawnByRlottie(rlottie::Animation& animation, std::size_t frame, int pixels) {
     std::vector<std::uint32_t> drawn(static_cast<std::size_t>(pixels) * pixels, 0);
@@ -242,10 +253,11 @@ bool isVectorAnimationFrameBlank(const UIKit::UIImagePixels& pixels) {
 // The CPU time, in seconds, of this program's renderer processes, those ended and those running.
 double vectorAnimationRenderersCPUSeconds() { return TestSupport::cpuWithChildren().childrenSeconds; }
 
-// The most CPU time a frame may cost the renderers, as a test measures it: its budget, with room
-// for how late the kit may look on a busy machine, for the renderer's start and the animation's
-// parse. Far below what the frames that pass it would take (0.8 to 3 s, or for ever).
-constexpr double kVectorAnimationFrameCPUMost = VectorAnimation::limits.maximumFrameSeconds * 1.6;
+// The most CPU time a frame may cost the renderers, as a test measures it: two budgets (one spent in
+// a renderer that drew before, one more in a new one), with room for how late the kit may look on a
+// busy machine, for the renderer's start and the animation's parse. Below what the frames that pass
+// it would take (0.8 to 3 s, or for ever).
+constexpr double kVectorAnimationFrameCPUMost = VectorAnimation::limits.maximumFrameSeconds * 2.6;
 
 // Draws `json` through the kit and in this process at each size, every frame, expecting the same
 // pixels.
@@ -534,33 +546,46 @@ TEST(VectorAnimationOutside, KeepsEachFrameOfAHostileAnimationWithinItsBudget) {
 }
 
 // A player of an animation from outside whose frames pass their budget holds its thread no longer
-// than a budget a frame, and only once: a frame refused at a size is not asked for again as the
-// animation loops.
+// than two budgets a frame, and only once: a frame refused at a size is not asked for again as the
+// animation loops, and is told once, the frame before it light or not.
 TEST(VectorAnimationOutside, APlayerPaysForARefusedFrameOnce) {
-    Dispatch::MainQueueTestScope scope;
-    VurizUITest::CapturedLog log(scope);
-    auto player = VectorAnimationPlayerView::make({0, 0, 128, 128});
-    player->setAnimation(VectorAnimation::fromJSON(vectorAnimationThickStroke(1000, 1000, "0.5"), "thick"));
-    ASSERT_TRUE(player->animation());
-    int completions = 0;
-    player->play("", "", false, VectorAnimationLoopMode::loop, [&](bool) { ++completions; });
-    double firstLoop = vectorAnimationRenderersCPUSeconds();
-    scope.scheduler().advance(std::chrono::milliseconds(100));
-    firstLoop = vectorAnimationRenderersCPUSeconds() - firstLoop;
-    // Three frames at the display's scale (384 × 384 pixels or more), each refused at its budget (the
-    // one shown at the start among them).
-    EXPECT_LT(firstLoop, 3 * kVectorAnimationFrameCPUMost);
-    const double before = vectorAnimationRenderersCPUSeconds();
-    scope.scheduler().advance(std::chrono::seconds(1));
-    EXPECT_LT(vectorAnimationRenderersCPUSeconds() - before, 0.02) << "the loops after the first ask for nothing";
-    EXPECT_TRUE(player->isAnimationPlaying());
-    const auto& image = player->frameImageView()->image();
-    ASSERT_TRUE(image && image->pixels());
-    EXPECT_TRUE(isVectorAnimationFrameBlank(*image->pixels()));
-    const std::string side = std::to_string(image->pixels()->width);
-    EXPECT_EQ(log.linesContaining("at " + side + "x" + side + ": thick").size(), 1U);
-    player->stop();
-    EXPECT_EQ(completions, 1);
+    const struct {
+        const char* name;
+        std::string json;
+        int heavyFrames;  // of all the frames, or of one after a light one
+        bool allHeavy;
+    } cases[] = {
+        {"thick", vectorAnimationThickStroke(1000, 1000, "0.5"), 3, true},
+        {"light_then_thick", vectorAnimationLightThenThickStroke(), 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        VurizUITest::CapturedLog log(scope);
+        auto player = VectorAnimationPlayerView::make({0, 0, 128, 128});
+        player->setAnimation(VectorAnimation::fromJSON(c.json, c.name));
+        ASSERT_TRUE(player->animation());
+        int completions = 0;
+        player->play("", "", false, VectorAnimationLoopMode::loop, [&](bool) { ++completions; });
+        double firstLoop = vectorAnimationRenderersCPUSeconds();
+        scope.scheduler().advance(std::chrono::milliseconds(100));
+        firstLoop = vectorAnimationRenderersCPUSeconds() - firstLoop;
+        // Each heavy frame at the display's scale (384 × 384 pixels or more) refused at its budget
+        // (the one shown at the start among them).
+        EXPECT_LT(firstLoop, c.heavyFrames * kVectorAnimationFrameCPUMost);
+        const double before = vectorAnimationRenderersCPUSeconds();
+        scope.scheduler().advance(std::chrono::seconds(1));
+        EXPECT_LT(vectorAnimationRenderersCPUSeconds() - before, 0.02)
+            << "the loops after the first ask for no heavy frame";
+        EXPECT_TRUE(player->isAnimationPlaying());
+        const auto& image = player->frameImageView()->image();
+        ASSERT_TRUE(image && image->pixels());
+        if (c.allHeavy) EXPECT_TRUE(isVectorAnimationFrameBlank(*image->pixels()));
+        const std::string side = std::to_string(image->pixels()->width);
+        EXPECT_EQ(log.linesContaining("at " + side + "x" + side + ": " + c.name).size(), 1U);
+        player->stop();
+        EXPECT_EQ(completions, 1);
+    }
 }
 
 // The app's own animations, in its main bundle or the kit's, are drawn in this program; those from

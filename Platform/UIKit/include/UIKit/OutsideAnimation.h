@@ -9,8 +9,9 @@
 // An animation and each of its frames are bounded by their work, not by the clock: the parse may
 // take `loadCPUSeconds` of the renderer's CPU time, a frame `frameCPUSeconds`, its threads'
 // together (rlottie rasterises on as many threads as it may use processors). A frame past its
-// budget is not drawn, and the renderer is replaced: the next frame is drawn by a new one, which
-// parses the animation again. The wall clock ends a load or a frame only at the caller's
+// budget ends its renderer; where that renderer had done other work before, the frame is asked once
+// more of a new one, which parses the animation again (so at most two budgets a frame), and past its
+// budget there too it is not drawn. The wall clock ends a load or a frame only at the caller's
 // cancellation (its own deadline) or at the longest wait. A failure is the animation's own (asking
 // again gives the same) only where the animation caused it: its answer (no animation), its budget
 // spent in a fresh renderer, or a crash while it was being drawn; a frame refused so is remembered

@@ -211,47 +211,139 @@ private:
     image::renderer::CallerWait wait_;
 };
 
-// How one attempt went.
-enum class Attempt {
-    done,          // answered as asked
-    notAnimation,  // the renderer answered that the text is no animation
-    spent,         // the budget was spent
-    failed,        // the renderer answered wrongly or ended: the failure is set
+// What became of a request in one renderer.
+enum class Outcome {
+    done,    // answered as asked
+    own,     // not done, for the animation's own cause: asking again gives the same
+    again,   // not done, perhaps for what the renderer did before: to be asked of a fresh one
+    failed,  // not done, for another cause: the failure is set
 };
 
-// What failing to get an answer from a renderer means: a crash while it drew the animation is the
-// animation's doing; a renderer that ended for another cause (a kill the kit did not send) or
-// answered what was not asked, or that no request reached, is not known to be.
-OutsideAnimationFailure failureOf(Exchanged how) {
+// What a request that got no answer means: a budget spent where the renderer had done nothing else
+// for the animation, or a crash while it drew the animation, is the animation's doing; a budget spent
+// in a renderer that had done other work may be that work's (its heap grown, its caches full), and is
+// asked of a fresh renderer; a renderer that ended for another cause (a kill the kit did not send) or
+// answered what was not asked, or that no request reached, is not known to be the animation's.
+Outcome outcomeOf(Exchanged how, bool clean, OutsideAnimationFailure& failure) {
     switch (how) {
-        case Exchanged::stopped:
-            return OutsideAnimationFailure::stopped;
+        case Exchanged::answered:
+            return Outcome::done;
+        case Exchanged::spent:
+            return clean ? Outcome::own : Outcome::again;
         case Exchanged::crashed:
-            return OutsideAnimationFailure::refused;
+            return Outcome::own;
+        case Exchanged::stopped:
+            failure = OutsideAnimationFailure::stopped;
+            return Outcome::failed;
         default:
-            return OutsideAnimationFailure::unavailable;
+            failure = OutsideAnimationFailure::unavailable;
+            return Outcome::failed;
     }
 }
 
-// Loads the animation into the renderer: the reply and its markers, in `exchange`.
-Attempt loadInto(Call& call, RendererPool::Taken& taken, OutsideAnimation::State& state,
-                 const OutsideAnimationLimits& limits, std::optional<AnimationExchange>& exchange,
-                 OutsideAnimationFailure& failure) {
+// Loads the animation into the renderer: the reply and its markers, in `exchange`, when answered.
+Exchanged loadInto(Call& call, RendererPool::Taken& taken, OutsideAnimation::State& state,
+                   const OutsideAnimationLimits& limits, std::optional<AnimationExchange>& exchange) {
     const protocol::AnimationRequest request{
         .step = protocol::AnimationStep::load, .animation = state.number, .documentBytes = state.text.size()};
     exchange.emplace(taken.process->socket(), request, state.text, -1);
     const Exchanged how = call.exchange(*taken.process, *exchange, limits.loadCPUSeconds, taken.budget);
-    if (how == Exchanged::spent) return Attempt::spent;
-    if (how != Exchanged::answered) {
-        failure = failureOf(how);
-        return Attempt::failed;
-    }
-    if (exchange->reply().outcome == protocol::AnimationOutcome::notAnAnimation) return Attempt::notAnimation;
-    if (taken.process->documents() == 1) {
+    if (how == Exchanged::answered && exchange->reply().outcome == protocol::AnimationOutcome::loaded &&
+        taken.process->documents() == 1) {
         const std::lock_guard lock(state.mutex);
         state.loadedOnlyInto = taken.process->serial();
     }
-    return Attempt::done;
+    return how;
+}
+
+// Whether the renderer has done nothing but load the animation: a frame's cost there is its own.
+bool onlyLoaded(const RendererProcess& process, OutsideAnimation::State& state) {
+    if (process.documents() == 0) return true;
+    const std::lock_guard lock(state.mutex);
+    return process.documents() == 1 && state.loadedOnlyInto == process.serial();
+}
+
+// Gives the renderer memory for a bitmap of `bytes`, made anew where it has none large enough; false
+// when none can be made.
+bool shareMemory(RendererProcess& process, std::size_t bytes) {
+    if (process.sharedMemory() && process.sharedMemory()->bytes() >= bytes) return true;
+    auto memory = image::renderer::SharedMemory::make(bytes);
+    if (!memory) return false;
+    process.setSharedMemory(std::move(memory));
+    return true;
+}
+
+// A frame asked for, and the bitmap it is drawn into.
+struct FrameAsked {
+    std::size_t frame;
+    int width;
+    int height;
+    std::size_t bytes() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4; }
+};
+
+// Draws the frame in the renderer taken, loading the animation first where the renderer keeps none
+// (a new one, or one that let it go); gives the renderer back or ends it.
+Outcome drawIn(Call& call, RendererPool::Taken& taken, OutsideAnimation::State& state, const FrameAsked& asked,
+               const OutsideAnimationLimits& limits, std::optional<UIImagePixels>& pixels,
+               OutsideAnimationFailure& failure) {
+    RendererProcess& process = *taken.process;
+    const bool clean = onlyLoaded(process, state);
+    const auto end = [&](Outcome outcome) {
+        call.pool().drop(std::move(taken.process));
+        return outcome;
+    };
+    // Loads the animation: none when it was loaded.
+    const auto load = [&]() -> std::optional<Outcome> {
+        std::optional<AnimationExchange> exchange;
+        const Exchanged how = loadInto(call, taken, state, limits, exchange);
+        if (how != Exchanged::answered) return end(outcomeOf(how, clean, failure));
+        if (exchange->reply().outcome != protocol::AnimationOutcome::loaded) return end(Outcome::own);
+        return std::nullopt;
+    };
+    bool loaded = false;
+    if (process.documents() == 0) {
+        if (const auto failed = load()) return *failed;
+        loaded = true;
+    }
+    if (!shareMemory(process, asked.bytes())) {
+        call.pool().giveBack(std::move(taken.process));
+        failure = OutsideAnimationFailure::unavailable;
+        return Outcome::failed;
+    }
+    for (;;) {
+        image::renderer::SharedMemory& memory = *process.sharedMemory();
+        const protocol::AnimationRequest request{.step = protocol::AnimationStep::draw,
+                                                 .animation = state.number,
+                                                 .frame = asked.frame,
+                                                 .width = asked.width,
+                                                 .height = asked.height,
+                                                 .newSharedBytes = memory.given() ? 0 : memory.bytes()};
+        AnimationExchange draw(process.socket(), request, {}, memory.given() ? -1 : memory.descriptor());
+        const Exchanged how = call.exchange(process, draw, limits.frameCPUSeconds, taken.budget);
+        if (how != Exchanged::answered) return end(outcomeOf(how, clean, failure));
+        memory.setGiven();
+        switch (draw.reply().outcome) {
+            case protocol::AnimationOutcome::drawn: {
+                // Copied once, into the bitmap handed over: no other is made or cleared for it.
+                const std::size_t words = asked.bytes() / sizeof(std::uint32_t);
+                pixels = UIImagePixels{.width = asked.width,
+                                       .height = asked.height,
+                                       .argb = std::vector<std::uint32_t>(memory.words(), memory.words() + words)};
+                call.pool().giveBack(std::move(taken.process));
+                return Outcome::done;
+            }
+            case protocol::AnimationOutcome::unknown:
+                // It let the animation go: loaded again (a renderer that says so of one it has just
+                // loaded answers wrongly).
+                if (loaded) return end(Outcome::own);
+                if (const auto failed = load()) return *failed;
+                loaded = true;
+                continue;
+            default:
+                failure = OutsideAnimationFailure::unavailable;
+                return end(Outcome::failed);
+        }
+    }
 }
 
 }  // namespace
@@ -286,36 +378,37 @@ std::shared_ptr<const OutsideAnimation> OutsideAnimation::load(std::string text,
     for (const bool fresh : {false, true}) {
         auto taken = call.take(fresh, why);
         if (!taken) return fail(why);
-        const bool first = taken->process->documents() == 0;
+        const bool clean = taken->process->documents() == 0;
         std::optional<AnimationExchange> exchange;
-        switch (loadInto(call, *taken, *state, limits, exchange, why)) {
-            case Attempt::done: {
-                auto markers = markersOf(*exchange);
-                const protocol::AnimationReply reply = exchange->reply();
-                if (!markers) {
-                    call.pool().drop(std::move(taken->process));
+        const Exchanged how = loadInto(call, *taken, *state, limits, exchange);
+        if (how != Exchanged::answered) {
+            call.pool().drop(std::move(taken->process));
+            switch (outcomeOf(how, clean, why)) {
+                case Outcome::again:
+                    continue;
+                case Outcome::failed:
+                    return fail(why);
+                default:
                     return fail(OutsideAnimationFailure::refused);
-                }
-                call.pool().giveBack(std::move(taken->process));
-                Facts facts{.frameRate = reply.frameRate,
-                            .totalFrames = static_cast<std::size_t>(reply.totalFrames),
-                            .width = static_cast<std::size_t>(reply.width),
-                            .height = static_cast<std::size_t>(reply.height),
-                            .markers = std::move(*markers)};
-                return std::shared_ptr<const OutsideAnimation>(
-                    new OutsideAnimation(std::move(state), std::move(facts)));
             }
-            case Attempt::notAnimation:
-                call.pool().giveBack(std::move(taken->process));
-                return fail(OutsideAnimationFailure::refused);
-            case Attempt::spent:
-                call.pool().drop(std::move(taken->process));
-                if (first) return fail(OutsideAnimationFailure::refused);
-                continue;
-            case Attempt::failed:
-                call.pool().drop(std::move(taken->process));
-                return fail(why);
         }
+        if (exchange->reply().outcome != protocol::AnimationOutcome::loaded) {
+            call.pool().giveBack(std::move(taken->process));
+            return fail(OutsideAnimationFailure::refused);
+        }
+        auto markers = markersOf(*exchange);
+        if (!markers) {
+            call.pool().drop(std::move(taken->process));
+            return fail(OutsideAnimationFailure::refused);
+        }
+        call.pool().giveBack(std::move(taken->process));
+        const protocol::AnimationReply& reply = exchange->reply();
+        Facts facts{.frameRate = reply.frameRate,
+                    .totalFrames = static_cast<std::size_t>(reply.totalFrames),
+                    .width = static_cast<std::size_t>(reply.width),
+                    .height = static_cast<std::size_t>(reply.height),
+                    .markers = std::move(*markers)};
+        return std::shared_ptr<const OutsideAnimation>(new OutsideAnimation(std::move(state), std::move(facts)));
     }
     return fail(OutsideAnimationFailure::refused);
 }
@@ -344,107 +437,29 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
     if (program.empty()) return fail(OutsideAnimationFailure::notInstalled);
     Call call(limits, program);
     if (!call.valid()) return fail(OutsideAnimationFailure::unavailable);
-    const auto refuse = [&] {
-        const std::lock_guard lock(state_->mutex);
-        state_->refused.insert(key);
-        return fail(OutsideAnimationFailure::refused);
-    };
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    auto taken = call.take(false, why);
-    if (!taken) return fail(why);
-    RendererProcess& process = *taken->process;
-    const auto drop = [&](OutsideAnimationFailure reason) {
-        call.pool().drop(std::move(taken->process));
-        return fail(reason);
-    };
-    // A renderer that has answered nothing keeps no animation: it is loaded at once. A frame's cost
-    // is its own in a renderer that has done nothing else.
-    const bool fresh = [&] {
-        if (process.documents() == 0) return true;
-        const std::lock_guard lock(state_->mutex);
-        return process.documents() == 1 && state_->loadedOnlyInto == process.serial();
-    }();
-    bool loaded = false;
-    const auto load = [&]() -> std::optional<std::optional<UIImagePixels>> {
-        std::optional<AnimationExchange> exchange;
-        switch (loadInto(call, *taken, *state_, limits, exchange, why)) {
-            case Attempt::done:
-                loaded = true;
-                return std::nullopt;
-            case Attempt::notAnimation:
-                call.pool().drop(std::move(taken->process));
-                return refuse();
-            case Attempt::spent:
-                if (!fresh) return drop(OutsideAnimationFailure::unavailable);
-                call.pool().drop(std::move(taken->process));
-                return refuse();
-            case Attempt::failed:
-                if (why != OutsideAnimationFailure::refused) break;
-                call.pool().drop(std::move(taken->process));
-                return refuse();
-        }
-        return drop(why);
-    };
-    if (process.documents() == 0) {
-        if (auto failed = load()) return *failed;
-    }
-    // Memory for the bitmap, made anew for a renderer that has none large enough.
-    if (!process.sharedMemory() || process.sharedMemory()->bytes() < bytes) {
-        auto memory = image::renderer::SharedMemory::make(bytes);
-        if (!memory) {
-            call.pool().giveBack(std::move(taken->process));
-            return fail(OutsideAnimationFailure::unavailable);
-        }
-        process.setSharedMemory(std::move(memory));
-    }
-    for (;;) {
-        image::renderer::SharedMemory& memory = *process.sharedMemory();
-        const protocol::AnimationRequest request{.step = protocol::AnimationStep::draw,
-                                                 .animation = state_->number,
-                                                 .frame = frame,
-                                                 .width = width,
-                                                 .height = height,
-                                                 .newSharedBytes = memory.given() ? 0 : memory.bytes()};
-        AnimationExchange draw(process.socket(), request, {}, memory.given() ? -1 : memory.descriptor());
-        const Exchanged how = call.exchange(process, draw, limits.frameCPUSeconds, taken->budget);
-        if (how == Exchanged::spent) {
-            // The frame's own cost only where the renderer had done nothing but load the animation for
-            // it; in one that drew before, it is left blank this time and asked for again the next.
-            if (fresh) {
-                call.pool().drop(std::move(taken->process));
-                return refuse();
-            }
-            return drop(OutsideAnimationFailure::unavailable);
-        }
-        if (how == Exchanged::crashed) {
-            call.pool().drop(std::move(taken->process));
-            return refuse();
-        }
-        if (how != Exchanged::answered) return drop(failureOf(how));
-        memory.setGiven();
-        switch (draw.reply().outcome) {
-            case protocol::AnimationOutcome::drawn: {
-                // Copied once, into the bitmap handed over: no other is made or cleared for it.
-                const std::size_t words = bytes / sizeof(std::uint32_t);
-                UIImagePixels pixels{.width = width,
-                                     .height = height,
-                                     .argb = std::vector<std::uint32_t>(memory.words(), memory.words() + words)};
-                call.pool().giveBack(std::move(taken->process));
+    const FrameAsked asked{.frame = frame, .width = width, .height = height};
+    // A frame that spends its budget in a renderer that did other work before is asked once more of a
+    // fresh one, whose answer is its own: a looping player then pays for a heavy frame once, however
+    // light the frame before it, and no frame costs more than two budgets.
+    for (const bool fresh : {false, true}) {
+        auto taken = call.take(fresh, why);
+        if (!taken) return fail(why);
+        std::optional<UIImagePixels> pixels;
+        switch (drawIn(call, *taken, *state_, asked, limits, pixels, why)) {
+            case Outcome::done:
                 return pixels;
+            case Outcome::own: {
+                const std::lock_guard lock(state_->mutex);
+                state_->refused.insert(key);
+                return fail(OutsideAnimationFailure::refused);
             }
-            case protocol::AnimationOutcome::unknown:
-                // It let the animation go: loaded again (a renderer that says so of one it has just
-                // loaded answers wrongly).
-                if (loaded) {
-                    call.pool().drop(std::move(taken->process));
-                    return refuse();
-                }
-                if (auto failed = load()) return *failed;
+            case Outcome::again:
                 continue;
-            default:
-                return drop(OutsideAnimationFailure::unavailable);
+            case Outcome::failed:
+                return fail(why);
         }
     }
+    return fail(OutsideAnimationFailure::unavailable);
 }
 
 std::optional<std::vector<std::string>> missingAnimationRenderer() {
