@@ -128,7 +128,8 @@ bool reply(const protocol::AnimationReply& header, const std::vector<char>& payl
            writeWhole(STDOUT_FILENO, payload.data(), payload.size());
 }
 
-// Parses the animation's text and keeps it under its number; answers with its facts and markers.
+// Parses the animation's text and keeps it under its number; answers with its facts and markers (one
+// of more markers than text of its bytes can hold is answered as no animation).
 bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
     std::string text(static_cast<std::size_t>(request.documentBytes), '\0');
     if (readWhole(STDIN_FILENO, text.data(), text.size()) != Read::whole) return false;
@@ -136,7 +137,7 @@ bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
     // No folder to read pictures from (they come embedded), and no cache shared between animations.
     auto animation = rlottie::Animation::loadFromData(std::move(text), std::string(), "/nonexistent/", false);
     protocol::AnimationReply header;
-    if (!animation) {
+    if (!animation || animation->markers().size() > request.documentBytes / protocol::kLeastMarkerBytes) {
         header.outcome = protocol::AnimationOutcome::notAnAnimation;
         return reply(header);
     }

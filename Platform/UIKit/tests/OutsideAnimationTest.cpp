@@ -317,5 +317,60 @@ TEST_F(OutsideAnimationTest, RefusesWhatIsNoAnimationAndDrawsNothingWithoutTheRe
               std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/VurizAnimationRenderer");
 }
 
+// The descriptors this program holds open.
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// An animation of more markers than a file of its bytes holds is refused by the renderer itself.
+TEST_F(OutsideAnimationTest, RefusesAnAnimationOfMoreMarkersThanItsBytesHold) {
+    std::string markers;
+    for (int i = 0; i < 2000; ++i) markers += std::string(i ? "," : "") + R"({"tm":)" + std::to_string(i % 30) + "}";
+    std::string text = animationSample();
+    text.replace(text.find(R"("markers":[)") + 11, 0, markers + ",");
+    const AnimationReference reference(text);
+    ASSERT_EQ(reference.animation().markers().size(), 2002U);
+    OutsideAnimationFailure failure{};
+    EXPECT_FALSE(OutsideAnimation::load(text, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+}
+
+// A renderer taken over by what it parsed may answer anything: the kit believes no more of it than
+// was asked, and holds no more for it than the animation's text can. Markers more than the text
+// holds, taking fewer bytes than their headers, or named longer than the text, are no load, and
+// markers after a frame no frame; none is the animation's own (asking again may draw it). The
+// memory a frame is drawn into cannot be shrunk under the kit, and descriptors passed back are not
+// kept.
+TEST_F(OutsideAnimationTest, BelievesOfARendererOnlyWhatItWasAsked) {
+    const ScopedAnimationRendererProgram standIn(VURIZ_STAND_IN_ANIMATION_RENDERER);
+    OutsideAnimationFailure failure{};
+    for (const std::string& text : {"many-markers " + std::string(4 * 1024 * 1024, ' '), std::string("short-markers"),
+                                    std::string("long-names")}) {
+        SCOPED_TRACE(text.substr(0, text.find(' ')));
+        EXPECT_FALSE(OutsideAnimation::load(text, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    }
+    const std::vector<std::uint32_t> red(64 * 64, 0xffff0000);
+    for (const std::string mode : {"behaves", "shrink", "descriptors"}) {
+        SCOPED_TRACE(mode);
+        const int before = openDescriptors();
+        const auto animation = OutsideAnimation::load(mode);
+        ASSERT_TRUE(animation);
+        for (std::size_t frame = 0; frame < 3; ++frame) {
+            const auto drawn = animation->frame(frame, 64, 64);
+            ASSERT_TRUE(drawn);
+            if (mode != "shrink") EXPECT_TRUE(drawn->argb == red);
+        }
+        image::endIdleVectorRenderers();
+        EXPECT_EQ(openDescriptors(), before);
+    }
+    const auto animation = OutsideAnimation::load("draw-markers");
+    ASSERT_TRUE(animation);
+    EXPECT_FALSE(animation->frame(0, 64, 64, {}, &failure));
+    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+}
+
 }  // namespace
 }  // namespace UIKit

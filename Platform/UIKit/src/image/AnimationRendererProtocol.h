@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kAnimationReplyMagic = 0x4156'5a72;
 // The most bytes of an animation's text, and of pixels of a frame.
 inline constexpr std::uint64_t kMostAnimationBytes = 16 * 1024 * 1024;
 inline constexpr std::int64_t kMostAnimationFramePixels = 4096LL * 4096;
+// The fewest bytes of an animation's text a marker takes (`{"tm":0,"dr":0},`; tools write more): an
+// animation holding more markers for its bytes is refused as no animation, and a reply saying more
+// is not believed.
+inline constexpr std::uint64_t kLeastMarkerBytes = 16;
 // The animations the program keeps at once; the one used longest ago is let go for a new one.
 inline constexpr std::size_t kKeptAnimations = 4;
 

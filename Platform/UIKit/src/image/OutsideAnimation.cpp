@@ -71,12 +71,16 @@ public:
             // An answer before the whole request was sent is not one to a whole request.
             if (wantsToSend() || !accept()) return Heard::refused;
         } else {
-            const auto got = image::renderer::receiveSome(socket_, markers_.data() + (got_ - sizeof reply_),
-                                                          markers_.size() - (got_ - sizeof reply_));
+            // Held as it comes, so that what a reply says follows costs nothing until it is sent.
+            const std::size_t before = markers_.size();
+            const std::size_t wanted =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kMarkersChunk, reply_.markerBytes - before));
+            markers_.resize(before + wanted);
+            const auto got = image::renderer::receiveSome(socket_, markers_.data() + before, wanted);
+            markers_.resize(before + got.value_or(0));
             if (!got) return Heard::ended;
-            got_ += *got;
         }
-        return got_ - sizeof reply_ == markers_.size() ? Heard::done : Heard::more;
+        return markers_.size() == reply_.markerBytes ? Heard::done : Heard::more;
     }
 
     const protocol::AnimationReply& reply() const { return reply_; }
@@ -94,14 +98,15 @@ private:
         }
         if (reply_.outcome == protocol::AnimationOutcome::notAnAnimation) return nothingFollows;
         if (reply_.outcome != protocol::AnimationOutcome::loaded) return false;
-        // The markers' names come from the text: there are no more of them, nor longer, than it holds.
-        if (reply_.markers > text_.size() ||
-            reply_.markerBytes > reply_.markers * sizeof(protocol::AnimationMarker) + text_.size()) {
-            return false;
-        }
-        markers_.assign(static_cast<std::size_t>(reply_.markerBytes), '\0');
-        return true;
+        // The markers and their names come from the text: there are no more of them than it holds
+        // (the renderer refuses an animation of more), and their names together are no longer.
+        const std::uint64_t headers = reply_.markers * sizeof(protocol::AnimationMarker);
+        return reply_.markers <= text_.size() / protocol::kLeastMarkerBytes && reply_.markerBytes >= headers &&
+               reply_.markerBytes - headers <= text_.size();
     }
+
+    // The most bytes of markers received at once.
+    static constexpr std::size_t kMarkersChunk = 64 * 1024;
 
     int socket_;
     protocol::AnimationRequest request_;
@@ -109,7 +114,7 @@ private:
     int descriptor_;
     std::size_t sent_ = 0;
     protocol::AnimationReply reply_;
-    std::size_t got_ = 0;
+    std::size_t got_ = 0;  // of the reply
     std::string markers_;
 };
 
@@ -398,8 +403,9 @@ std::shared_ptr<const OutsideAnimation> OutsideAnimation::load(std::string text,
         }
         auto markers = markersOf(*exchange);
         if (!markers) {
+            // The renderer answered what no animation is: not the animation's doing.
             call.pool().drop(std::move(taken->process));
-            return fail(OutsideAnimationFailure::refused);
+            return fail(OutsideAnimationFailure::unavailable);
         }
         call.pool().giveBack(std::move(taken->process));
         const protocol::AnimationReply& reply = exchange->reply();
