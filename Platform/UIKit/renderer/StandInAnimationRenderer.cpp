@@ -50,11 +50,8 @@ bool writeWhole(const void* from, std::size_t size, int descriptor = -1) {
 
 // Answers a load as `mode` says: the reply and what follows it.
 bool load(const protocol::AnimationRequest& request, const std::string& mode) {
-    protocol::AnimationReply reply{.outcome = protocol::AnimationOutcome::loaded,
-                                   .frameRate = 30,
-                                   .totalFrames = 10,
-                                   .width = 100,
-                                   .height = 100};
+    protocol::AnimationReply reply{
+        .outcome = protocol::AnimationOutcome::loaded, .frameRate = 30, .totalFrames = 10, .width = 100, .height = 100};
     std::string markers;
     const std::uint64_t text = request.documentBytes;
     if (mode == "many-markers") {

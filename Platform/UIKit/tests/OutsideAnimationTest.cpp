@@ -220,6 +220,33 @@ TEST_F(OutsideAnimationTest, AFramePastItsBudgetIsNotDrawnAndTheAnimationGoesOn)
     EXPECT_TRUE(again.started().empty());
 }
 
+// A parse that spends its CPU time ends its renderer, which is waited for. In a renderer that did
+// other work before, the animation is loaded once more in a new one; spent in a new renderer, the
+// parse is the animation's own.
+TEST_F(OutsideAnimationTest, AParsePastItsBudgetEndsItsRenderer) {
+    const std::string text = animationSample();
+    AnimationCharge charge;
+    OutsideAnimationFailure failure{};
+    {
+        const Renderers renderers({}, [&](int pid) { charge.charge(pid); });
+        EXPECT_FALSE(OutsideAnimation::load(text, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        ASSERT_EQ(renderers.given().size(), 1U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    ASSERT_TRUE(OutsideAnimation::load(animationSample("2", "3")));
+    int requests = 0;
+    const Renderers renderers({}, [&](int pid) {
+        if (++requests == 1) charge.charge(pid);
+    });
+    const auto animation = OutsideAnimation::load(text, {}, &failure);
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(renderers.started().size(), 1U);
+    ASSERT_EQ(renderers.given().size(), 2U);
+    EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    EXPECT_TRUE(animation->frame(3, 64, 64)->argb == AnimationReference(text).frame(3, 64, 64));
+}
+
 // A frame is bounded by the CPU time its renderer spends, all its threads together: a thick stroke in
 // fine dashes, which takes rlottie seconds at 384 × 384, is ended at its budget, in the renderer that
 // drew it small and once more in a new one, and refused; drawn small.
