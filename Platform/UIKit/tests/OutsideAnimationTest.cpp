@@ -11,16 +11,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dispatch/Cancellation.h"
+#include "Dispatch/Scheduler.h"
 #include "image/VectorRenderer.h"
+#include "image/renderer/RendererPool.h"
 #include "support/RendererObservers.h"
 
 namespace UIKit {
@@ -163,6 +168,60 @@ TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingEl
         }
     }
     EXPECT_TRUE(renderers.started().empty());
+}
+
+// A frame waits for a free renderer no longer than its budget: while every renderer of the program
+// draws, it is left blank at its budget, on the pool's clock, for a cause that is not the
+// animation's; asked for again, it is drawn.
+TEST_F(OutsideAnimationTest, AFrameWaitsForAFreeRendererNoLongerThanItsBudget) {
+    const std::string text = animationSample();
+    const auto animation = OutsideAnimation::load(text);
+    ASSERT_TRUE(animation);
+    const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    image::setVectorRendererSchedulerForTesting(scheduler);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t drawing = 0;
+    bool release = false;
+    const Renderers renderers({}, [&](int) {
+        std::unique_lock lock(mutex);
+        ++drawing;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < image::renderer::kMostRenderers; ++i) {
+        threads.emplace_back([&, i] { EXPECT_TRUE(animation->frame(i, 64, 64)); });
+    }
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return drawing == image::renderer::kMostRenderers; });
+    }
+    const std::size_t pending = scheduler->pendingCount();
+    std::optional<OutsideAnimationFailure> failure;
+    std::stop_source returned;
+    std::thread waiting([&] {
+        OutsideAnimationFailure why{};
+        EXPECT_FALSE(animation->frame(9, 64, 64, {.frameCPUSeconds = 0.2, .waitSeconds = 5}, &why));
+        failure = why;
+        returned.request_stop();
+    });
+    EXPECT_TRUE(scheduler->waitForPending(pending + 1, returned.get_token()));
+    scheduler->advance(std::chrono::milliseconds(200));
+    waiting.join();
+    EXPECT_EQ(failure, OutsideAnimationFailure::unavailable);
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_EQ(drawing, image::renderer::kMostRenderers);
+        release = true;
+        changed.notify_all();
+    }
+    for (auto& thread : threads) thread.join();
+    const auto drawn = animation->frame(9, 64, 64);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->argb == AnimationReference(text).frame(9, 64, 64));
+    image::endIdleVectorRenderers();
+    image::setVectorRendererSchedulerForTesting(nullptr);
 }
 
 // A frame that spends its CPU time is not drawn, and its renderer is ended; the animation goes on. In

@@ -34,6 +34,7 @@
 #include "TestSupport/HeldBytes.h"
 #include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "UIKit/OutsideAnimation.h"
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/decoding/DecodeBudget.h"
@@ -579,6 +580,10 @@ TEST_F(VectorRenderer, AWaitForAFreeRendererEndsAtTheCallersDeadline) {
     });
     waiter.join();
     EXPECT_EQ(renderers.started().size(), 4U);
+    // An animation's frame does not wait for them: the renderers of its program are its own.
+    const auto animation = OutsideAnimation::load(R"({"v":"5.7.4","fr":30,"ip":0,"op":30,"w":10,"h":10,"layers":[]})",
+                                                  {.waitSeconds = 10});
+    EXPECT_TRUE(animation && animation->frame(0, 16, 16, {.waitSeconds = 10}));
     busy.cancel();
     for (auto& thread : threads) thread.join();
     EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));

@@ -2,9 +2,10 @@
 // reads it), parsed and drawn frame by frame in a process of its own: what a file makes rlottie do,
 // to parse it or to draw one of its frames, cannot be foreseen from the file, so that cost cannot
 // reach the program that asked. The renderer program (VurizAnimationRenderer) is started and kept as
-// the renderer of SVG documents is (ImageDecoding.h, `renderVector`: the same pool of at most four
-// renderers, ended when idle, the same limits and sandbox), given the animation's text once and its
-// frames one at a time; each frame comes back through memory the two processes share.
+// the renderer of SVG documents is (ImageDecoding.h, `renderVector`: the same pool, in which at most
+// four renderers of each program run, ended when idle, the same limits and sandbox), given the
+// animation's text once and its frames one at a time; each frame comes back through memory the two
+// processes share.
 //
 // An animation and each of its frames are bounded by their work, not by the clock: the parse may
 // take `loadCPUSeconds` of the renderer's CPU time, a frame `frameCPUSeconds`, its threads'
@@ -44,7 +45,9 @@ struct OutsideAnimationLimits {
     // The renderer's address space (within the program's own hard limit).
     std::int64_t rendererBytes = 256 * 1024 * 1024;
     // The longest a load or a frame is waited for, from the call: for a free renderer and for its
-    // answer. The caller's cancellation ends the wait sooner.
+    // answer. The caller's cancellation ends the wait sooner. A frame waits for a free renderer no
+    // longer than `frameCPUSeconds` besides (a player asks for the next by then): it is then not
+    // drawn, `unavailable`.
     double waitSeconds = 30;
     // Not owned; it outlives the call.
     const Dispatch::CancellationToken* cancellation = nullptr;

@@ -179,8 +179,10 @@ public:
 
     bool valid() const { return wait_.valid(); }
 
-    // Takes a renderer (a fresh one when asked) for one load and one frame.
-    std::optional<RendererPool::Taken> take(bool fresh, OutsideAnimationFailure& failure) {
+    // Takes a renderer (a fresh one when asked) for one load and one frame, waiting for one to be
+    // free no longer than `longestWait` where given.
+    std::optional<RendererPool::Taken> take(bool fresh, OutsideAnimationFailure& failure,
+                                            std::optional<Dispatch::Duration> longestWait = std::nullopt) {
         // The program's own hard limits, read once: they only ever come lower, and a renderer keeps
         // within those it inherits whatever it is asked for.
         static const auto inherited = image::renderer::InheritedLimits::ofThisProcess();
@@ -189,7 +191,8 @@ public:
                                     .budget = image::renderer::callerSeconds(limits_.loadCPUSeconds) +
                                               image::renderer::callerSeconds(limits_.frameCPUSeconds),
                                     .threads = rlottieThreads(),
-                                    .fresh = fresh};
+                                    .fresh = fresh,
+                                    .longestWait = longestWait};
         RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
         auto taken = pool_.take(ask, wait_.limits(), &refusal);
         if (!taken) {
@@ -446,9 +449,11 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
     const FrameAsked asked{.frame = frame, .width = width, .height = height};
     // A frame that spends its budget in a renderer that did other work before is asked once more of a
     // fresh one, whose answer is its own: a looping player then pays for a heavy frame once, however
-    // light the frame before it, and no frame costs more than two budgets.
+    // light the frame before it, and no frame costs more than two budgets. Each waits for a free
+    // renderer no longer than its budget, on the wall clock (a player asks for its next frame by
+    // then): it is left blank, and asked for again the next time.
     for (const bool fresh : {false, true}) {
-        auto taken = call.take(fresh, why);
+        auto taken = call.take(fresh, why, image::renderer::callerSeconds(limits.frameCPUSeconds));
         if (!taken) return fail(why);
         std::optional<UIImagePixels> pixels;
         switch (drawIn(call, *taken, *state_, asked, limits, pixels, why)) {

@@ -94,6 +94,15 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
             changed_.notify_all();
         });
     }
+    // Woken, and ended, at the document's longest wait, once it waits (set with the lock held).
+    const auto waitedLongest = std::make_shared<bool>(false);
+    std::shared_ptr<Dispatch::ScheduledAction> longestWaitEnd;
+    const struct CancelAtEnd {
+        std::shared_ptr<Dispatch::ScheduledAction>& action;
+        ~CancelAtEnd() {
+            if (action) action->cancel();
+        }
+    } cancelAtEnd{longestWaitEnd};
     std::vector<std::unique_ptr<RendererProcess>> ending;  // ended once the lock is let go
     std::unique_ptr<RendererProcess> replaced;
     RendererWatch watch;
@@ -106,38 +115,47 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
         for (;;) {
             // The idle renderer used last that can draw the document (the others then end sooner);
             // one that ended while idle, or cannot give the document its budget, is ended.
-            bool lookAgain = false;
-            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-                if (!suits(*it->process, ask)) continue;
-                auto process = std::move(it->process);
-                idle_.erase(std::next(it).base());
+            const auto chosen =
+                std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& idle) { return suits(*idle.process, ask); });
+            if (chosen != idle_.rend()) {
+                auto process = std::move(chosen->process);
+                idle_.erase(std::next(chosen).base());
                 const auto budget = process->endedWhileIdle() ? std::nullopt : canGive(*process, ask, watch);
                 if (budget) {
-                    ++atWork_;
+                    ++atWork_[process->program()];
                     lock.unlock();
                     ending.clear();
                     return Taken{std::move(process), *budget};
                 }
                 ending.push_back(std::move(process));
-                lookAgain = true;
-                break;
+                continue;
             }
-            if (lookAgain) continue;
-            if (atWork_ + idle_.size() < kMostRenderers) break;
-            if (!idle_.empty()) {
+            if (running(ask.program) < kMostRenderers) break;
+            const auto unsuited = std::find_if(
+                idle_.begin(), idle_.end(), [&](const Idle& idle) { return idle.process->program() == ask.program; });
+            if (unsuited != idle_.end()) {
                 // One that cannot draw the document makes room; its successor draws what both need.
-                replaced = std::move(idle_.front().process);
-                idle_.erase(idle_.begin());
-                if (replaced->program() == ask.program && replaced->allowance() == ask.allowance) {
+                replaced = std::move(unsuited->process);
+                idle_.erase(unsuited);
+                if (replaced->allowance() == ask.allowance) {
                     needs.fonts = needs.fonts || replaced->needs().fonts;
                     needs.pictures = needs.pictures || replaced->needs().pictures;
                 }
                 break;
             }
             if (limits.cancellation && limits.cancellation->isCancelled()) return refuse(Refusal::stopped);
+            if (*waitedLongest) return refuse(Refusal::busy);
+            if (ask.longestWait && !longestWaitEnd) {
+                if (!scheduler_) scheduler_ = Dispatch::Scheduler::system();
+                longestWaitEnd = scheduler_->scheduleAfter(*ask.longestWait, [this, waitedLongest] {
+                    const std::lock_guard lock(mutex_);
+                    *waitedLongest = true;
+                    changed_.notify_all();
+                });
+            }
             if (changed_.wait_until(lock, until) == std::cv_status::timeout) return refuse(Refusal::stopped);
         }
-        ++atWork_;
+        ++atWork_[ask.program];
         scheduleIdleEnd();
     }
     ending.clear();
@@ -147,7 +165,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
     if (process) tell(RendererEvent::started, process->id());
     if (!process || !process->waitUntilReady(limits, watch)) {
         process.reset();
-        ended();
+        ended(ask.program);
         const bool stopped =
             (limits.cancellation && limits.cancellation->isCancelled()) || watch.now() >= limits.deadline;
         return refuse(stopped ? Refusal::stopped : Refusal::unavailable);
@@ -170,8 +188,9 @@ void RendererPool::giveBack(std::unique_ptr<RendererProcess> process) {
     {
         const std::lock_guard lock(mutex_);
         forgetIfForked();
-        if (!closed_ && !grown && atWork_ > 0) {
-            --atWork_;
+        const auto atWork = atWork_.find(process->program());
+        if (!closed_ && !grown && atWork != atWork_.end() && atWork->second > 0) {
+            --atWork->second;
             idle_.push_back({std::move(process), scheduler_ ? scheduler_->now() : Dispatch::MonotonicClock::now()});
             // One given back after each of many requests (an animation's frames) leaves the end
             // planned for an earlier renderer where it is: when it comes, it plans the next.
@@ -184,14 +203,23 @@ void RendererPool::giveBack(std::unique_ptr<RendererProcess> process) {
 }
 
 void RendererPool::drop(std::unique_ptr<RendererProcess> process) {
+    const std::string program = process ? process->program() : std::string();
     process.reset();
-    ended();
+    ended(program);
 }
 
-void RendererPool::ended() {
+void RendererPool::ended(const std::string& program) {
     const std::lock_guard lock(mutex_);
-    if (atWork_ > 0) --atWork_;
+    const auto atWork = atWork_.find(program);
+    if (atWork != atWork_.end() && atWork->second > 0) --atWork->second;
     changed_.notify_all();
+}
+
+std::size_t RendererPool::running(const std::string& program) const {
+    const auto atWork = atWork_.find(program);
+    return (atWork != atWork_.end() ? atWork->second : 0) +
+           static_cast<std::size_t>(std::count_if(
+               idle_.begin(), idle_.end(), [&](const Idle& idle) { return idle.process->program() == program; }));
 }
 
 void RendererPool::endIdle() {
@@ -237,7 +265,7 @@ void RendererPool::forgetIfForked() {
     owner_ = getpid();
     for (Idle& idle : idle_) idle.process->abandon();
     idle_.clear();
-    atWork_ = 0;
+    atWork_.clear();
     idleEnd_.reset();
 }
 

@@ -1,8 +1,10 @@
 // The vector renderer processes of a program (RendererProcess.h): started when a document needs one,
 // given the next document once they have answered, so that documents coming in numbers pay for one
 // start, and ended once idle for `kIdleEnd`, at the end of the program's background work, or when
-// asked. At most `kMostRenderers` run at once, each drawing one document at a time; a document that
-// finds none free waits for one within its caller's deadline or cancellation. A renderer is started
+// asked. At most `kMostRenderers` of each renderer program run at once, each drawing one document at
+// a time: documents of one kind (an animation's frames) never wait behind those of another (SVG
+// documents drawn in the background). A document that finds none free waits for one within its
+// caller's deadline or cancellation, or within the shorter wait it asks for. A renderer is started
 // for what the document needs of the system (fonts, picture loaders), and replaced when it cannot
 // give a document its budget, ended while idle, or holds more than `kMostGrowthAtRest` of memory
 // beyond what it held at its start (RendererBudget.h).
@@ -12,7 +14,9 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,7 +28,9 @@
 
 namespace UIKit::image::renderer {
 
-// Renderer processes at once; more documents wait for one to be free.
+// Renderer processes of one program at once; more documents for it wait for one to be free. Each
+// holds at most its allowance's hard limit of address space: two programs (SVG documents and
+// animations) at their default limits, 256 MiB and 128 MiB of growth each, may hold 3 GiB at most.
 inline constexpr std::size_t kMostRenderers = 4;
 // How long a renderer is kept without a document.
 inline constexpr std::chrono::seconds kIdleEnd{10};
@@ -50,6 +56,9 @@ public:
         // pool sizes), by which its CPU time is watched.
         unsigned threads = 0;
         bool fresh = false;  // a new renderer, one that has drawn no document
+        // The longest the document waits for a renderer to be free, on the pool's scheduler (none:
+        // within the caller's limits only). It does not bound a renderer's start or its answer.
+        std::optional<Dispatch::Duration> longestWait;
     };
     // A renderer taken for one document, and the CPU time it can give it.
     struct Taken {
@@ -60,11 +69,14 @@ public:
     enum class Refusal {
         stopped,      // the caller's deadline or cancellation came first
         unavailable,  // no renderer could be started
+        busy,         // none was free within the document's longest wait
     };
 
     // Returns a renderer free for the document: an idle one that can draw it and give it its
-    // budget (unless a fresh one is asked for), else a new one once fewer than `kMostRenderers` run
-    // (an idle one that cannot is ended to make room), waiting for one to be free within `limits`.
+    // budget (unless a fresh one is asked for), else
+    // a new one once fewer than `kMostRenderers` of its program run (an idle one of that program that
+    // cannot is ended to make room), waiting for one to be free within `limits` and the document's
+    // longest wait.
     std::optional<Taken> take(const Ask& ask, const WaitLimits& limits, Refusal* refusal = nullptr);
     // Keeps a renderer that answered, for the next document (or ends it, see above).
     void giveBack(std::unique_ptr<RendererProcess> process);
@@ -96,13 +108,15 @@ private:
     void scheduleIdleEnd();
     // Ends the renderers idle for `kIdleEnd` or longer.
     void endExpired();
-    void ended();  // one at work or starting is no longer
+    // Returns the renderers of `program` at work, starting or idle (called with the lock held).
+    std::size_t running(const std::string& program) const;
+    void ended(const std::string& program);  // one of `program` at work or starting is no longer
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Idle> idle_;
-    std::size_t atWork_ = 0;  // taken or starting
-    bool closed_ = false;     // the program's background work has ended
+    std::map<std::string, std::size_t, std::less<>> atWork_;  // taken or starting, by program
+    bool closed_ = false;                                     // the program's background work has ended
     pid_t owner_;
     // The forks counted when the renderers were last its own (where forks are counted; else by the
     // process's id).
