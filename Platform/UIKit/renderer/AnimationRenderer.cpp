@@ -7,6 +7,7 @@
 // (AnimationRendererProtocol.h): it parses an animation's text once and keeps it, and draws its
 // frames into the memory it shares with the kit, until the kit closes its end.
 //   VurizAnimationRenderer --address-space BYTES --cpu-seconds N
+#include <malloc.h>
 #include <pthread.h>
 #include <rlottie.h>
 #include <string.h>
@@ -84,7 +85,27 @@ private:
 struct Kept {
     std::uint64_t number;
     std::unique_ptr<rlottie::Animation> animation;
+    // What its parse, and its first frame, left on the heap.
+    std::size_t bytes = 0;
+    bool drawn = false;
 };
+
+// The bytes of the heap in use: one arena (setUpAllocator), its blocks and those mapped apart. Walks
+// the arena's free lists: read at a load and at an animation's first frame, not at every frame.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Lets the animations used longest ago go until those kept fit in what they may hold together.
+void letGoPastTheirRoom(std::vector<Kept>& kept) {
+    std::size_t bytes = 0;
+    for (const Kept& k : kept) bytes += k.bytes;
+    while (kept.size() > 1 && (bytes > protocol::kKeptAnimationBytes || kept.size() > protocol::kMostKeptAnimations)) {
+        bytes -= kept.front().bytes;
+        kept.erase(kept.begin());
+    }
+}
 
 // Reads a request from standard input, and the descriptor that came with it, if any (-1).
 Read readRequest(protocol::AnimationRequest& request, int& descriptor) {
@@ -134,6 +155,7 @@ bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
     std::string text(static_cast<std::size_t>(request.documentBytes), '\0');
     if (readWhole(STDIN_FILENO, text.data(), text.size()) != Read::whole) return false;
     std::erase_if(kept, [&](const Kept& k) { return k.number == request.animation; });
+    const std::size_t before = heapInUse();
     // No folder to read pictures from (they come embedded), and no cache shared between animations.
     auto animation = rlottie::Animation::loadFromData(std::move(text), std::string(), "/nonexistent/", false);
     protocol::AnimationReply header;
@@ -141,6 +163,7 @@ bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
         header.outcome = protocol::AnimationOutcome::notAnAnimation;
         return reply(header);
     }
+    const std::size_t after = heapInUse();
     header.outcome = protocol::AnimationOutcome::loaded;
     header.frameRate = animation->frameRate();
     header.totalFrames = animation->totalFrame();
@@ -157,8 +180,8 @@ bool load(const protocol::AnimationRequest& request, std::vector<Kept>& kept) {
         ++header.markers;
     }
     header.markerBytes = payload.size();
-    if (kept.size() >= protocol::kKeptAnimations) kept.erase(kept.begin());
-    kept.push_back({request.animation, std::move(animation)});
+    kept.push_back({request.animation, std::move(animation), after > before ? after - before : 0});
+    letGoPastTheirRoom(kept);
     return reply(header, payload);
 }
 
@@ -176,10 +199,20 @@ bool draw(const protocol::AnimationRequest& request, std::vector<Kept>& kept, co
         header.outcome = protocol::AnimationOutcome::failed;
     } else {
         std::rotate(found, found + 1, kept.end());
-        rlottie::Animation& animation = *kept.back().animation;
+        Kept& drawn = kept.back();
+        rlottie::Animation& animation = *drawn.animation;
         rlottie::Surface surface(memory.data(), width, height, width * sizeof(std::uint32_t));
         const std::size_t last = animation.totalFrame() > 0 ? animation.totalFrame() - 1 : 0;
+        const std::size_t before = drawn.drawn ? 0 : heapInUse();
         animation.renderSync(static_cast<std::size_t>(std::min<std::uint64_t>(request.frame, last)), surface, true);
+        if (!drawn.drawn) {
+            // What drawing keeps of an animation (its layers' paths and coverage) it holds from its
+            // first frame on.
+            const std::size_t after = heapInUse();
+            drawn.bytes += after > before ? after - before : 0;
+            drawn.drawn = true;
+            letGoPastTheirRoom(kept);
+        }
         header.outcome = protocol::AnimationOutcome::drawn;
     }
     return reply(header);

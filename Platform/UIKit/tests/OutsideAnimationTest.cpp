@@ -24,6 +24,7 @@
 
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/Scheduler.h"
+#include "image/AnimationRendererProtocol.h"
 #include "image/VectorRenderer.h"
 #include "image/renderer/RendererPool.h"
 #include "support/RendererObservers.h"
@@ -148,8 +149,9 @@ TEST_F(OutsideAnimationTest, DrawsEveryFrameAsRlottieDrawsItInAProcessOfItsOwn) 
     EXPECT_NE(renderers.started()[0], getpid());
 }
 
-// Animations drawn one after another share a renderer and none of their pixels; one the renderer let
-// go for others is loaded again when its frame is asked for.
+// Animations drawn one after another share a renderer and none of their pixels; it keeps them all,
+// so that drawn in turn they are not loaded again, until it keeps the most it may: then the one used
+// longest ago is let go, and loaded again when its frame is asked for.
 TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingElse) {
     std::vector<std::string> texts;
     std::vector<std::shared_ptr<const OutsideAnimation>> animations;
@@ -158,15 +160,27 @@ TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingEl
         animations.push_back(OutsideAnimation::load(texts.back()));
         ASSERT_TRUE(animations.back());
     }
-    const Renderers renderers;
-    for (int round = 0; round < 2; ++round) {
-        for (std::size_t i = 0; i < animations.size(); ++i) {
-            SCOPED_TRACE(i);
-            const auto drawn = animations[i]->frame(7, 80, 80);
-            ASSERT_TRUE(drawn);
-            EXPECT_TRUE(drawn->argb == AnimationReference(texts[i]).frame(7, 80, 80));
+    {
+        const Renderers renderers;
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < animations.size(); ++i) {
+                SCOPED_TRACE(i);
+                const auto drawn = animations[i]->frame(7 + round, 80, 80);
+                ASSERT_TRUE(drawn);
+                EXPECT_TRUE(drawn->argb == AnimationReference(texts[i]).frame(7 + round, 80, 80));
+            }
         }
+        EXPECT_EQ(renderers.given().size(), 3 * animations.size());
+        EXPECT_TRUE(renderers.started().empty());
     }
+    // As many more as it may keep: the first is let go.
+    const std::string small = R"({"v":"5.7.4","fr":30,"ip":0,"op":30,"w":10,"h":10,"layers":[]})";
+    for (std::size_t i = 0; i < image::renderer::kMostKeptAnimations; ++i) ASSERT_TRUE(OutsideAnimation::load(small));
+    const Renderers renderers;
+    const auto drawn = animations[0]->frame(7, 80, 80);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->argb == AnimationReference(texts[0]).frame(7, 80, 80));
+    EXPECT_EQ(renderers.given().size(), 3U);  // the draw, answered that the animation is let go; the load; the draw
     EXPECT_TRUE(renderers.started().empty());
 }
 

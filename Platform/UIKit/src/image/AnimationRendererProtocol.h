@@ -6,8 +6,8 @@
 // markers; a draw names a kept animation, a frame and a size, and the frame's pixels are written
 // into memory the two processes share (a sealed memfd the kit makes and passes along with a
 // request, kept for the draws that follow), so that they are not copied through the socket. The
-// program keeps the few animations loaded last; a draw of one it let go is answered `unknown`, and
-// the kit loads it again. Numbers are in the machine's own order and layout: both ends are built
+// program keeps the animations used last, as many as fit in `kKeptAnimationBytes`; a draw of one it
+// let go is answered `unknown`, and the kit loads it again. Numbers are in the machine's own order and layout: both ends are built
 // together.
 #pragma once
 
@@ -32,8 +32,12 @@ inline constexpr std::int64_t kMostAnimationFramePixels = 4096LL * 4096;
 // animation holding more markers for its bytes is refused as no animation, and a reply saying more
 // is not believed.
 inline constexpr std::uint64_t kLeastMarkerBytes = 16;
-// The animations the program keeps at once; the one used longest ago is let go for a new one.
-inline constexpr std::size_t kKeptAnimations = 4;
+// The memory the animations the program keeps may hold together (what each parse, and its first frame,
+// left on the heap): past it, the one used longest ago is let go; the one used last is kept whatever
+// it holds. Well within the growth a renderer may hold at rest before the kit replaces it
+// (`kMostGrowthAtRest`), with room left for drawing a frame. And at most `kMostKeptAnimations`.
+inline constexpr std::size_t kKeptAnimationBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t kMostKeptAnimations = 64;
 
 enum class AnimationStep : std::uint32_t {
     load = 0,  // the animation's text follows; the program parses it and keeps it
