@@ -184,6 +184,46 @@ TEST_F(OutsideAnimationTest, AnimationsOneAfterAnotherShareARendererAndNothingEl
     EXPECT_TRUE(renderers.started().empty());
 }
 
+// Of the idle renderers, a frame is given to one that keeps its animation, not to the one used last.
+TEST_F(OutsideAnimationTest, AFrameGoesToARendererThatKeepsItsAnimation) {
+    const auto first = OutsideAnimation::load(animationSample("1", "2"));
+    ASSERT_TRUE(first);
+    // While the renderer that keeps the first draws it, the second is loaded into another, and drawn.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, release = false;
+    const Renderers holding({}, [&](int) {
+        std::unique_lock lock(mutex);
+        if (held) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    std::thread drawing([&] { EXPECT_TRUE(first->frame(3, 64, 64)); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    const auto second = OutsideAnimation::load(animationSample("5", "6"));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->frame(3, 64, 64));
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    drawing.join();
+    ASSERT_EQ(holding.started().size(), 1U);
+    // The renderer used last keeps the first only; each is drawn by its own, without a load.
+    const Renderers renderers;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(second->frame(4 + round, 64, 64));
+        ASSERT_TRUE(first->frame(4 + round, 64, 64));
+    }
+    EXPECT_EQ(renderers.given().size(), 4U);
+    EXPECT_TRUE(renderers.started().empty());
+}
+
 // A frame waits for a free renderer no longer than its budget: while every renderer of the program
 // draws, it is left blank at its budget, on the pool's clock, for a cause that is not the
 // animation's; asked for again, it is drawn.

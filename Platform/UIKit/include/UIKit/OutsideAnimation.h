@@ -5,7 +5,8 @@
 // the renderer of SVG documents is (ImageDecoding.h, `renderVector`: the same pool, in which at most
 // four renderers of each program run, ended when idle, the same limits and sandbox), given the
 // animation's text once and its frames one at a time; each frame comes back through memory the two
-// processes share.
+// processes share. A renderer keeps the animations drawn last, and a frame goes to one that keeps
+// its animation where one is free.
 //
 // An animation and each of its frames are bounded by their work, not by the clock: the parse may
 // take `loadCPUSeconds` of the renderer's CPU time, a frame `frameCPUSeconds`, its threads'

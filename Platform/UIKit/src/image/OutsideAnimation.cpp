@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -148,6 +149,9 @@ struct OutsideAnimation::State {
     std::mutex mutex;
     // The renderer that has answered nothing but this animation's load, if any (by its serial).
     std::uint64_t loadedOnlyInto = 0;
+    // The renderers it was loaded into last (by their serials), which may keep it still: at most as
+    // many as run at once.
+    std::vector<std::uint64_t> loadedInto;
     // The frames refused for the animation's own causes, at the sizes asked for.
     std::set<std::tuple<std::size_t, int, int>> refused;
 };
@@ -180,9 +184,10 @@ public:
     bool valid() const { return wait_.valid(); }
 
     // Takes a renderer (a fresh one when asked) for one load and one frame, waiting for one to be
-    // free no longer than `longestWait` where given.
+    // free no longer than `longestWait` where given; one that `prefer` holds for first.
     std::optional<RendererPool::Taken> take(bool fresh, OutsideAnimationFailure& failure,
-                                            std::optional<Dispatch::Duration> longestWait = std::nullopt) {
+                                            std::optional<Dispatch::Duration> longestWait = std::nullopt,
+                                            std::function<bool(const RendererProcess&)> prefer = {}) {
         // The program's own hard limits, read once: they only ever come lower, and a renderer keeps
         // within those it inherits whatever it is asked for.
         static const auto inherited = image::renderer::InheritedLimits::ofThisProcess();
@@ -192,7 +197,8 @@ public:
                                               image::renderer::callerSeconds(limits_.frameCPUSeconds),
                                     .threads = rlottieThreads(),
                                     .fresh = fresh,
-                                    .longestWait = longestWait};
+                                    .longestWait = longestWait,
+                                    .prefer = std::move(prefer)};
         RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;
         auto taken = pool_.take(ask, wait_.limits(), &refusal);
         if (!taken) {
@@ -256,10 +262,13 @@ Exchanged loadInto(Call& call, RendererPool::Taken& taken, OutsideAnimation::Sta
         .step = protocol::AnimationStep::load, .animation = state.number, .documentBytes = state.text.size()};
     exchange.emplace(taken.process->socket(), request, state.text, -1);
     const Exchanged how = call.exchange(*taken.process, *exchange, limits.loadCPUSeconds, taken.budget);
-    if (how == Exchanged::answered && exchange->reply().outcome == protocol::AnimationOutcome::loaded &&
-        taken.process->documents() == 1) {
+    if (how == Exchanged::answered && exchange->reply().outcome == protocol::AnimationOutcome::loaded) {
         const std::lock_guard lock(state.mutex);
-        state.loadedOnlyInto = taken.process->serial();
+        if (taken.process->documents() == 1) state.loadedOnlyInto = taken.process->serial();
+        std::erase(state.loadedInto, taken.process->serial());
+        if (state.loadedInto.size() >= image::renderer::kMostRenderers)
+            state.loadedInto.erase(state.loadedInto.begin());
+        state.loadedInto.push_back(taken.process->serial());
     }
     return how;
 }
@@ -451,9 +460,14 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
     // fresh one, whose answer is its own: a looping player then pays for a heavy frame once, however
     // light the frame before it, and no frame costs more than two budgets. Each waits for a free
     // renderer no longer than its budget, on the wall clock (a player asks for its next frame by
-    // then): it is left blank, and asked for again the next time.
+    // then): it is left blank, and asked for again the next time. A renderer that keeps the animation
+    // is taken first: it need not be loaded again.
+    const auto keeps = [state = state_.get()](const RendererProcess& renderer) {
+        const std::lock_guard lock(state->mutex);
+        return std::ranges::find(state->loadedInto, renderer.serial()) != state->loadedInto.end();
+    };
     for (const bool fresh : {false, true}) {
-        auto taken = call.take(fresh, why, image::renderer::callerSeconds(limits.frameCPUSeconds));
+        auto taken = call.take(fresh, why, image::renderer::callerSeconds(limits.frameCPUSeconds), keeps);
         if (!taken) return fail(why);
         std::optional<UIImagePixels> pixels;
         switch (drawIn(call, *taken, *state_, asked, limits, pixels, why)) {

@@ -113,10 +113,19 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
         watch = watch_;
         const auto until = Clock::now() + std::max(limits.deadline - watch.now(), Clock::duration::zero());
         for (;;) {
-            // The idle renderer used last that can draw the document (the others then end sooner);
-            // one that ended while idle, or cannot give the document its budget, is ended.
-            const auto chosen =
-                std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& idle) { return suits(*idle.process, ask); });
+            // The idle renderer that can draw the document, one preferred first, else the one used
+            // last (the others then end sooner); one that ended while idle, or cannot give the
+            // document its budget, is ended.
+            auto chosen = idle_.rend();
+            for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+                if (!suits(*it->process, ask)) continue;
+                if (chosen == idle_.rend()) chosen = it;
+                if (!ask.prefer) break;
+                if (ask.prefer(*it->process)) {
+                    chosen = it;
+                    break;
+                }
+            }
             if (chosen != idle_.rend()) {
                 auto process = std::move(chosen->process);
                 idle_.erase(std::next(chosen).base());

@@ -59,6 +59,9 @@ public:
         // The longest the document waits for a renderer to be free, on the pool's scheduler (none:
         // within the caller's limits only). It does not bound a renderer's start or its answer.
         std::optional<Dispatch::Duration> longestWait;
+        // Among the idle renderers that can draw the document, one this holds for is taken first
+        // (one that keeps loaded what the document needs). Called with the pool's lock held.
+        std::function<bool(const RendererProcess&)> prefer;
     };
     // A renderer taken for one document, and the CPU time it can give it.
     struct Taken {
@@ -73,7 +76,7 @@ public:
     };
 
     // Returns a renderer free for the document: an idle one that can draw it and give it its
-    // budget (unless a fresh one is asked for), else
+    // budget (unless a fresh one is asked for; a preferred one first, else the one used last), else
     // a new one once fewer than `kMostRenderers` of its program run (an idle one of that program that
     // cannot is ended to make room), waiting for one to be free within `limits` and the document's
     // longest wait.
