@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -410,10 +411,13 @@ TEST_F(OutsideAnimationTest, ACancelledFrameOrARendererEndedFromOutsideIsAskedFo
     EXPECT_TRUE(animation->frame(3, 64, 64)->argb == AnimationReference(text).frame(3, 64, 64));
 }
 
-// A renderer that crashes while it draws a frame (a fault, an abort) crashed on the animation's
-// doing: the frame is not asked for again at that size, and the others are drawn.
+// A renderer that crashes while it draws a frame (a fault, an abort) where it had done nothing but
+// load the animation crashed on the animation's doing: the frame is not asked for again at that size,
+// and the others are drawn. One that had drawn before may have crashed on what it did before: the
+// frame is asked once more of a new one, whose crash is the animation's.
 TEST_F(OutsideAnimationTest, AFrameThatCrashesItsRendererIsTheAnimationsOwn) {
     const std::string text = animationSample();
+    const AnimationReference reference(text);
     const auto animation = OutsideAnimation::load(text);
     ASSERT_TRUE(animation);
     OutsideAnimationFailure failure{};
@@ -424,11 +428,55 @@ TEST_F(OutsideAnimationTest, AFrameThatCrashesItsRendererIsTheAnimationsOwn) {
         ASSERT_EQ(renderers.given().size(), 1U);
         EXPECT_TRUE(waitedFor(renderers.given()[0]));
     }
+    ASSERT_TRUE(animation->frame(5, 64, 64));
+    {
+        int requests = 0;
+        const Renderers renderers({}, [&](int pid) {
+            if (++requests == 1) kill(pid, SIGSEGV);
+        });
+        const auto drawn = animation->frame(6, 64, 64, {}, &failure);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(drawn->argb == reference.frame(6, 64, 64));
+        EXPECT_EQ(renderers.started().size(), 1U);
+        ASSERT_EQ(renderers.given().size(), 3U);
+        EXPECT_TRUE(waitedFor(renderers.given()[0]));
+    }
+    {
+        const Renderers renderers({}, [&](int pid) { kill(pid, SIGSEGV); });
+        EXPECT_FALSE(animation->frame(7, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        // The frame in the renderer that drew frame 6, then the load in a new one.
+        ASSERT_EQ(renderers.given().size(), 2U);
+        for (const int pid : renderers.given()) EXPECT_TRUE(waitedFor(pid));
+    }
     const Renderers renderers;
-    EXPECT_FALSE(animation->frame(4, 64, 64, {}, &failure));
-    EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    for (const std::size_t frame : {4, 7}) {
+        EXPECT_FALSE(animation->frame(frame, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    }
     EXPECT_TRUE(renderers.given().empty());
-    EXPECT_TRUE(animation->frame(5, 64, 64)->argb == AnimationReference(text).frame(5, 64, 64));
+    EXPECT_TRUE(animation->frame(5, 64, 64)->argb == reference.frame(5, 64, 64));
+}
+
+// A frame refused past the last is the last frame refused, however far past it is asked for.
+TEST_F(OutsideAnimationTest, AFrameRefusedPastTheLastIsTheLast) {
+    const auto animation = OutsideAnimation::load(animationSample());
+    ASSERT_TRUE(animation);
+    AnimationCharge charge;
+    OutsideAnimationFailure failure{};
+    {
+        const Renderers renderers({}, [&](int pid) { charge.charge(pid); });
+        EXPECT_FALSE(animation->frame(1000, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+        EXPECT_EQ(renderers.given().size(), 1U);
+    }
+    const Renderers renderers;
+    for (const std::size_t frame : {std::size_t{29}, std::size_t{2000}, std::numeric_limits<std::size_t>::max()}) {
+        EXPECT_FALSE(animation->frame(frame, 64, 64, {}, &failure));
+        EXPECT_EQ(failure, OutsideAnimationFailure::refused);
+    }
+    EXPECT_TRUE(renderers.given().empty());
+    EXPECT_TRUE(animation->frame(28, 64, 64));
 }
 
 // What is no animation is refused, by the renderer or before it; without the program nothing is

@@ -15,9 +15,10 @@
 // more of a new one, which parses the animation again (so at most two budgets a frame), and past its
 // budget there too it is not drawn. The wall clock ends a load or a frame only at the caller's
 // cancellation (its own deadline) or at the longest wait. A failure is the animation's own (asking
-// again gives the same) only where the animation caused it: its answer (no animation), its budget
-// spent in a fresh renderer, or a crash while it was being drawn; a frame refused so is remembered
-// and not asked for again. Thread-safe; an animation may be drawn on several threads at once.
+// again gives the same) only where the animation caused it: its answer (no animation), or its budget
+// spent or a crash in a fresh renderer (one that crashed where it had done other work is asked once
+// more of a new one, as one that spent its budget there); a frame refused so is remembered and not
+// asked for again. Thread-safe; an animation may be drawn on several threads at once.
 //   auto animation = UIKit::OutsideAnimation::load(text);
 //   if (animation) auto pixels = animation->frame(12, 200, 200);
 #pragma once

@@ -152,7 +152,8 @@ struct OutsideAnimation::State {
     // The renderers it was loaded into last (by their serials), which may keep it still: at most as
     // many as run at once.
     std::vector<std::uint64_t> loadedInto;
-    // The frames refused for the animation's own causes, at the sizes asked for.
+    // The frames refused for the animation's own causes (past the last: the last), at the sizes asked
+    // for.
     std::set<std::tuple<std::size_t, int, int>> refused;
 };
 
@@ -233,11 +234,11 @@ enum class Outcome {
     failed,  // not done, for another cause: the failure is set
 };
 
-// What a request that got no answer means: a budget spent where the renderer had done nothing else
-// for the animation, or a crash while it drew the animation, is the animation's doing; a budget spent
-// in a renderer that had done other work may be that work's (its heap grown, its caches full), and is
-// asked of a fresh renderer; a renderer that ended for another cause (a kill the kit did not send) or
-// answered what was not asked, or that no request reached, is not known to be the animation's.
+// What a request that got no answer means: a budget spent, or a crash, where the renderer had done
+// nothing else for the animation is the animation's doing; in a renderer that had done other work
+// it may be that work's (its heap grown, or damaged), and is asked of a fresh renderer; a renderer
+// that ended for another cause (a kill the kit did not send) or answered what was not asked, or that
+// no request reached, is not known to be the animation's.
 Outcome outcomeOf(Exchanged how, bool clean, OutsideAnimationFailure& failure) {
     switch (how) {
         case Exchanged::answered:
@@ -245,7 +246,7 @@ Outcome outcomeOf(Exchanged how, bool clean, OutsideAnimationFailure& failure) {
         case Exchanged::spent:
             return clean ? Outcome::own : Outcome::again;
         case Exchanged::crashed:
-            return Outcome::own;
+            return clean ? Outcome::own : Outcome::again;
         case Exchanged::stopped:
             failure = OutsideAnimationFailure::stopped;
             return Outcome::failed;
@@ -390,8 +391,8 @@ std::shared_ptr<const OutsideAnimation> OutsideAnimation::load(std::string text,
     state->number = nextAnimationNumber();
     Call call(limits, program);
     if (!call.valid()) return fail(OutsideAnimationFailure::unavailable);
-    // A budget spent in a renderer that had drawn before is tried once more in a fresh one: only
-    // there is the spending the animation's own.
+    // A budget spent, or a crash, in a renderer that had drawn before is tried once more in a fresh
+    // one: only there is it the animation's own.
     for (const bool fresh : {false, true}) {
         auto taken = call.take(fresh, why);
         if (!taken) return fail(why);
@@ -443,6 +444,8 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
         !validLimits(limits)) {
         return fail(OutsideAnimationFailure::refused);
     }
+    // Past the last frame is the last, as the renderer draws it: one key for all of them.
+    frame = std::min(frame, facts_.totalFrames > 0 ? facts_.totalFrames - 1 : 0);
     const auto key = std::make_tuple(frame, width, height);
     {
         const std::lock_guard lock(state_->mutex);
@@ -456,12 +459,12 @@ std::optional<UIImagePixels> OutsideAnimation::frame(std::size_t frame, int widt
     Call call(limits, program);
     if (!call.valid()) return fail(OutsideAnimationFailure::unavailable);
     const FrameAsked asked{.frame = frame, .width = width, .height = height};
-    // A frame that spends its budget in a renderer that did other work before is asked once more of a
-    // fresh one, whose answer is its own: a looping player then pays for a heavy frame once, however
-    // light the frame before it, and no frame costs more than two budgets. Each waits for a free
-    // renderer no longer than its budget, on the wall clock (a player asks for its next frame by
-    // then): it is left blank, and asked for again the next time. A renderer that keeps the animation
-    // is taken first: it need not be loaded again.
+    // A frame that spends its budget, or crashes, in a renderer that did other work before is asked
+    // once more of a fresh one, whose answer is its own: a looping player then pays for a heavy frame
+    // once, however light the frame before it, and no frame costs more than two budgets. Each waits
+    // for a free renderer no longer than its budget, on the wall clock (a player asks for its next
+    // frame by then): it is left blank, and asked for again the next time. A renderer that keeps the
+    // animation is taken first: it need not be loaded again.
     const auto keeps = [state = state_.get()](const RendererProcess& renderer) {
         const std::lock_guard lock(state->mutex);
         return std::ranges::find(state->loadedInto, renderer.serial()) != state->loadedInto.end();
