@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     }
     pthread_attr_destroy(&threads);
     (void)rlottie::Animation::loadFromData(kOnePicture, std::string(), "/nonexistent/", false);
-    if (!enterSandbox({}, std::chrono::seconds(1), /*receivesDescriptors=*/true)) return protocol::kExitSandbox;
+    if (!enterSandbox({}, std::chrono::seconds(1), SandboxAccess::receivesDescriptors)) return protocol::kExitSandbox;
     const protocol::Ready ready;
     if (!writeWhole(STDOUT_FILENO, &ready, sizeof ready)) return protocol::kExitTransfer;
     std::vector<Kept> kept;

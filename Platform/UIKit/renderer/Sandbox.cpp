@@ -133,8 +133,9 @@ scmp_arg_cmp argument(unsigned int index, scmp_compare compare, scmp_datum_t a, 
 
 // The system calls drawing a document needs once the process is set up: memory, threads (librsvg
 // filters on a pool of them, rlottie rasterises on one), time, reading fonts, and its standard input
-// and output; with `receivesDescriptors`, what comes with a message on its standard input.
-bool installFilter(bool receivesDescriptors) {
+// and output; for one that receives descriptors, what comes with a message on its standard input,
+// and no file.
+bool installFilter(SandboxAccess access) {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(ENOSYS));
     if (!filter) return false;
     // A system call of another architecture (i386's through int 0x80, x32's) ends the process.
@@ -192,12 +193,20 @@ bool installFilter(bool receivesDescriptors) {
                            SCMP_SYS(eventfd2)}) {
         allow(call);
     }
-    // Files are opened for reading only (Landlock, where the kernel has it, says which).
-    const scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
-    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
-                                argument(2, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
-    ok = ok &&
-         seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(open), 1, argument(1, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+    if (access == SandboxAccess::readsFiles) {
+        // Files are opened for reading only (Landlock, where the kernel has it, says which).
+        const scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
+                                    argument(2, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(open), 1,
+                                    argument(1, SCMP_CMP_MASKED_EQ, writing, 0)) == 0;
+    } else {
+        // None at all, refused as Landlock refuses a file outside its folders: what the C library
+        // reads when it can (the processors online, for the count of rlottie's threads) it then
+        // finds otherwise, alike on kernels with Landlock and without.
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(openat), 0) == 0;
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(open), 0) == 0;
+    }
     // Memory, but no new code.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
                                 argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) == 0;
@@ -222,7 +231,7 @@ bool installFilter(bool receivesDescriptors) {
                                     argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(option))) == 0;
     }
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ERRNO(EACCES), SCMP_SYS(socket), 0) == 0;
-    if (receivesDescriptors) {
+    if (access == SandboxAccess::receivesDescriptors) {
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(recvmsg), 1,
                                     argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(STDIN_FILENO))) == 0;
     }
@@ -259,9 +268,9 @@ void setUpAllocator() {
 }
 
 bool enterSandbox(const std::vector<std::string>& readableFolders, std::chrono::milliseconds threadsEndWithin,
-                  bool receivesDescriptors) {
+                  SandboxAccess access) {
     if (restrictFileSystem(readableFolders, threadsEndWithin) == FileSystemRestriction::failed) return false;
-    if (installFilter(receivesDescriptors)) return true;
+    if (installFilter(access)) return true;
     // A kernel without seccomp: the limits and Landlock are what there is.
     return prctl(PR_GET_SECCOMP, 0, 0, 0, 0) < 0 && errno == EINVAL;
 }

@@ -22,19 +22,26 @@ bool limitProcess(long long addressSpaceBytes, int cpuSeconds);
 // threads (each thread's own would reserve 64 MiB of address space), a heap that keeps what is freed.
 void setUpAllocator();
 
+// What a renderer program does with files and descriptors once its rights are gone.
+enum class SandboxAccess {
+    readsFiles,           // opens files for reading (the vector renderer: fonts, pictures)
+    receivesDescriptors,  // opens no file at all, and receives descriptors on its standard input
+                          // (the animation renderer: the memory it draws frames into)
+};
+
 // Takes the process's rights away for good: where the kernel has Landlock, reading is allowed only
 // beneath `readableFolders` and nothing may be written anywhere, nor a TCP port reached; a seccomp
 // filter then refuses opening a file for writing, making a socket, starting a program or a process
 // (threads are allowed, in the process's own namespaces), mapping new code, signalling another
 // process (nor giving a descriptor an owner to signal) and every system call not listed, and ends
-// the process at a system call of another architecture. With `receivesDescriptors` it may also
-// receive descriptors on its standard input (memory the program that started it shares with it,
-// which it may map, but not as code). False when the filter could not be installed on a kernel
-// that has seccomp, or Landlock could not restrict the process on a kernel that has it, which
-// needs the threads the set-up started to have ended within `threadsEndWithin`: the caller must
-// then not go on.
+// the process at a system call of another architecture. With `SandboxAccess::receivesDescriptors`
+// the filter refuses opening any file, whatever the kernel, and the process may receive descriptors
+// on its standard input (memory the program that started it shares with it, which it may map, but
+// not as code). False when the filter could not be installed on a kernel that has seccomp, or
+// Landlock could not restrict the process on a kernel that has it, which needs the threads the
+// set-up started to have ended within `threadsEndWithin`: the caller must then not go on.
 bool enterSandbox(const std::vector<std::string>& readableFolders,
                   std::chrono::milliseconds threadsEndWithin = std::chrono::seconds(1),
-                  bool receivesDescriptors = false);
+                  SandboxAccess access = SandboxAccess::readsFiles);
 
 }  // namespace VectorRenderer

@@ -10,7 +10,9 @@
 //   --thread-left      takes its rights away while a thread it started is still there, which must
 //                      fail where the kernel has Landlock (the thread would keep every right)
 //   --descriptors      takes its rights away as the animation renderer does, which may receive
-//                      memory on its standard input: prints only what it can do with descriptors
+//                      memory on its standard input and open no file: prints only what it can do
+//                      with descriptors and files (FOLDER is left readable to Landlock, so that
+//                      what the filter refuses shows on any kernel)
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <linux/landlock.h>
@@ -106,13 +108,24 @@ int sendMemory() {
     return other[0];
 }
 
-// Takes the rights away as the animation renderer does, then tries what it may do with the memory
-// waiting on its standard input and on the socket `other`.
-int withDescriptors(int other) {
+// Takes the rights away as the animation renderer does (but for `folder`, left readable to Landlock),
+// then tries what it may do with the memory waiting on its standard input and on the socket `other`,
+// and with the file in `folder`.
+int withDescriptors(const std::string& folder, int other) {
     if (other < 0) return 65;
     const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (!VectorRenderer::enterSandbox({}, std::chrono::seconds(1), /*receivesDescriptors=*/true)) return 65;
+    if (!VectorRenderer::enterSandbox({folder}, std::chrono::seconds(1),
+                                      VectorRenderer::SandboxAccess::receivesDescriptors)) {
+        return 65;
+    }
     std::printf("seccomp: %s\n", seccompFilterOf(status) ? "yes" : "no");
+    const std::string file = folder + "/outside.txt";
+    report("open a file", openat(AT_FDCWD, file.c_str(), O_RDONLY | O_CLOEXEC) >= 0);
+#ifdef SYS_open
+    report("open a file by its older call", syscall(SYS_open, file.c_str(), O_RDONLY | O_CLOEXEC) >= 0);
+#else
+    report("open a file by its older call", false);
+#endif
     const auto receive = [](int socket) {
         char byte;
         int memory = -1;
@@ -151,7 +164,7 @@ int main(int argc, char** argv) {
     const std::string font = firstFontFile();
     const pid_t parent = getppid();
     if (also == "--thread-left") return withAThreadLeft();
-    if (also == "--descriptors") return withDescriptors(memorySocket);
+    if (also == "--descriptors") return withDescriptors(folder, memorySocket);
     // Read once the rights are gone: the file is made as it is read.
     const int status = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
     if (font.empty() || !VectorRenderer::enterSandbox(VectorRenderer::setUp())) return 65;

@@ -1035,16 +1035,18 @@ TEST_F(VectorRenderer, TheRendererDoesNotGoOnWithAThreadThatKeepsItsRights) {
 }
 
 // The animation renderer may also receive the memory it draws frames into, on its standard input
-// only, and map it to draw into, never as code; nor may it change its size under the kit's mapping.
+// only, and map it to draw into, never as code; nor may it change its size under the kit's mapping,
+// nor open any file, on a kernel with Landlock or without.
 TEST_F(VectorRenderer, TheAnimationRendererReceivesMemoryOnItsInputAndMapsNoCode) {
     const TestSupport::TemporaryFolder folder("vector-renderer-sandbox");
+    std::ofstream(folder.pathString() + "/outside.txt") << "not the renderer's";
     const auto [said, status] = askTheProbe(folder.pathString(), "--descriptors");
     ASSERT_EQ(status, 0);
     EXPECT_EQ(said.at("receive memory on its standard input"), "allowed");
     EXPECT_EQ(said.at("map the memory to draw into"), "allowed");
     if (said.at("seccomp") != "yes") GTEST_SKIP() << "this kernel has no seccomp: the renderer has its limits only";
-    for (const char* refused :
-         {"receive memory on another socket", "map the memory as code", "make the memory code", "resize the memory"}) {
+    for (const char* refused : {"receive memory on another socket", "map the memory as code", "make the memory code",
+                                "resize the memory", "open a file", "open a file by its older call"}) {
         EXPECT_EQ(said.at(refused), "refused") << refused;
     }
 }
