@@ -27,16 +27,11 @@
 
 #include "FigureReporter.h"
 #include "TestSupport/ChildrenCPU.h"
+#include "TestSupport/TurnedAnimations.h"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
 namespace {
-
-// A number property running from 0 at the first frame to `to` at the last (60 frames), eased.
-std::string turning(double to) {
-    return R"({"a":1,"k":[{"t":0,"s":[0],"i":{"x":[0.4],"y":[1]},"o":{"x":[0.6],"y":[0]}},{"t":59,"s":[)" +
-           std::to_string(to) + "]}]}";
-}
 
 // An animation of `width` × `height` of one card of `cardWidth` × `cardHeight` drawn from its layer's
 // origin, anchored at (`ax`, `ay`), put at (`px`, `py`) and turned about the y axis to `degrees`;
@@ -46,52 +41,15 @@ std::string card(int width, int height, int cardWidth, int cardHeight, double ax
     const auto number = [](double v) { return std::to_string(v); };
     return R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":)" + std::to_string(width) + R"(,"h":)" + std::to_string(height) +
            R"(,"ddd":1,"layers":[{"ddd":1,"ind":1,"ty":4,"ip":0,"op":60,"st":0,"ks":{)" +
-           R"("o":{"k":100},"rx":{"k":0},"ry":)" + turning(degrees) + R"(,"rz":{"k":0},"p":{"k":[)" + number(px) + "," +
-           number(py) + R"(,0]},"a":{"k":[)" + number(ax) + "," + number(ay) +
-           R"(,0]},"s":{"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"s":{"k":[)" +
+           R"("o":{"k":100},"rx":{"k":0},"ry":)" + TestSupport::vectorAnimationEased(degrees) +
+           R"(,"rz":{"k":0},"p":{"k":[)" + number(px) + "," + number(py) + R"(,0]},"a":{"k":[)" + number(ax) + "," +
+           number(ay) + R"(,0]},"s":{"k":[100,100,100]}},"shapes":[{"ty":"gr","it":[{"ty":"rc","d":1,"s":{"k":[)" +
            std::to_string(cardWidth) + "," + std::to_string(cardHeight) + R"(]},"p":{"k":[)" + number(cardWidth / 2.0) +
            "," + number(cardHeight / 2.0) + R"(]},"r":{"k":24}},)" + paint +
            R"(,{"ty":"tr","p":{"k":[0,0]},"a":{"k":[0,0]},"s":{"k":[100,100]},"r":{"k":0},"o":{"k":100}}]}]}]})";
 }
 
 const std::string kFill = R"({"ty":"fl","c":{"k":[0.2,0.6,0.9,1]},"o":{"k":100}})";
-const std::string kDashes = R"({"ty":"st","c":{"k":[0.1,0.1,0.1,1]},"o":{"k":100},"w":{"k":6},"lc":2,"lj":2,)"
-                            R"("d":[{"n":"d","v":{"k":12}},{"n":"g","v":{"k":8}},{"n":"o","v":{"k":0}}]})";
-
-// A card bordered in dashes under three turns in 3-D inside one another: a null layer turning about
-// x, its child about y, and the card's own layer about x again.
-std::string dashesUnderNestedTurns() {
-    return R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":400,"h":400,"ddd":1,"layers":[)"
-           R"({"ddd":1,"ty":3,"ind":1,"ip":0,"op":60,"st":0,"ks":{"p":{"k":[200,200,0]},"a":{"k":[0,0,0]},"rx":)" +
-           turning(50) +
-           R"(}},{"ddd":1,"ty":3,"ind":2,"parent":1,"ip":0,"op":60,"st":0,"ks":{"p":{"k":[0,0,0]},)"
-           R"("a":{"k":[0,0,0]},"ry":)" +
-           turning(60) +
-           R"(}},{"ddd":1,"ty":4,"ind":3,"parent":2,"ip":0,"op":60,"st":0,"ks":{"p":{"k":[0,0,0]},)"
-           R"("a":{"k":[0,0,0]},"rx":)" +
-           turning(-30) + R"(},"shapes":[{"ty":"rc","p":{"k":[0,0]},"s":{"k":[220,160]},"r":{"k":16}},)" + kFill + "," +
-           kDashes + "]}]}";
-}
-
-// Six tiles bordered in dashes, made by a repeater, their layer flipping about y to 170°.
-std::string flippingDashedTiles() {
-    return R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":600,"h":300,"ddd":1,"layers":[)"
-           R"({"ddd":1,"ty":4,"ind":1,"ip":0,"op":60,"st":0,"ks":{"p":{"k":[300,150,0]},"a":{"k":[0,0,0]},"ry":)" +
-           turning(170) + R"(},"shapes":[{"ty":"gr","it":[{"ty":"rc","p":{"k":[-225,0]},"s":{"k":[70,110]},)" +
-           R"("r":{"k":10}},)" + kFill + "," + kDashes +
-           R"(,{"ty":"tr","p":{"k":[0,0]},"a":{"k":[0,0]},"s":{"k":[100,100]},"r":{"k":0},"o":{"k":100}}]},)"
-           R"({"ty":"rp","c":{"k":6},"o":{"k":0},"m":1,"tr":{"ty":"tr","p":{"k":[90,0]},"a":{"k":[0,0]},)"
-           R"("s":{"k":[100,100]},"r":{"k":0},"so":{"k":100},"eo":{"k":100}}}]}]})";
-}
-
-// A page of 1080 × 1920 shown at four fifths, anchored at its top edge and folding about x towards
-// the eye to `degrees` (at 70° its lower edge passes the eye from frame 35 on), painted by `paint`.
-std::string foldingPage(double degrees, const std::string& paint) {
-    return R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":1080,"h":1920,"ddd":1,"layers":[{"ddd":1,"ty":4,"ip":0,)"
-           R"("op":60,"st":0,"ks":{"p":{"k":[540,0,0]},"a":{"k":[540,0,0]},"s":{"k":[80,80,100]},"rx":)" +
-           turning(degrees) + R"(},"shapes":[{"ty":"rc","p":{"k":[540,960]},"s":{"k":[1080,1920]},"r":{"k":0}},)" +
-           paint + "]}]}";
-}
 
 double processCPUMilliseconds() {
     timespec t{};
@@ -172,8 +130,6 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[2]) == "round-trip") return 0;
     const std::string gradient = R"({"ty":"gf","o":{"k":100},"r":1,"t":1,"s":{"k":[0,0]},"e":{"k":[900,1600]},)"
                                  R"("g":{"p":3,"k":{"k":[0,0.1,0.3,0.9,0.5,0.6,0.2,0.8,1,0.9,0.5,0.1]}}})";
-    const std::string pageFrame = R"({"ty":"st","c":{"k":[0.1,0.1,0.1,1]},"o":{"k":100},"w":{"k":8},)"
-                                  R"("d":[{"n":"d","v":{"k":24}},{"n":"g","v":{"k":16}}]})";
     const struct {
         const char* name;
         std::string json;
@@ -185,15 +141,15 @@ int main(int argc, char** argv) {
         {"375 x 812 page turning to 80 degrees about its left edge",
          card(375, 812, 375, 812, 0, 406, 0, 406, 80, kFill)},
         {"100 x 140 card with a dashed border flipping over",
-         card(200, 200, 100, 140, 50, 70, 100, 100, 180, kFill + "," + kDashes)},
+         card(200, 200, 100, 140, 50, 70, 100, 100, 180, kFill + "," + TestSupport::kVectorAnimationDashedBorder)},
         {"900 x 1600 gradient card flipping over on a full screen",
          card(1080, 1920, 900, 1600, 450, 800, 540, 960, 180, gradient)},
-        {"dashes under three nested turns", dashesUnderNestedTurns()},
-        {"repeater of six dashed tiles flipping", flippingDashedTiles()},
-        {"page folding to 35 degrees", foldingPage(35, kFill)},
-        {"page framed in dashes folding to 35 degrees", foldingPage(35, pageFrame)},
-        {"page folding to 70 degrees", foldingPage(70, kFill)},
-        {"page framed in dashes folding to 70 degrees", foldingPage(70, pageFrame)},
+        {"dashes under three nested turns", TestSupport::vectorAnimationDashesUnderNestedTurns()},
+        {"repeater of six dashed tiles flipping", TestSupport::vectorAnimationFlippingDashedTiles()},
+        {"page folding to 35 degrees", TestSupport::vectorAnimationFoldingPage(35, false)},
+        {"page framed in dashes folding to 35 degrees", TestSupport::vectorAnimationFoldingPage(35, true)},
+        {"page folding to 70 degrees", TestSupport::vectorAnimationFoldingPage(70, false)},
+        {"page framed in dashes folding to 70 degrees", TestSupport::vectorAnimationFoldingPage(70, true)},
     };
     struct Totals {
         double ours = 0, program = 0, theirs = 0;
