@@ -1,11 +1,12 @@
 // VurizAnimationRenderer: draws the frames of vector animations from outside the app, in a process
-// of its own that the kit starts and keeps for them (src/image/OutsideAnimation.h). What an
+// of its own that the kit starts and keeps for them (include/UIKit/OutsideAnimation.h). What an
 // animation makes rlottie do, to parse it or to draw a frame, cannot be foreseen from the file; here
 // it costs no more than the limits the kit names and watches, and reaches nothing: the process
 // limits itself, loads rlottie's picture decoder, takes its rights away (Sandbox.h: it needs nothing
-// else of the system, and may receive the memory it draws into) and says it is ready. Then it answers requests from its standard input
-// (AnimationRendererProtocol.h): it parses an animation's text once and keeps it, and draws its
-// frames into the memory it shares with the kit, until the kit closes its end.
+// else of the system, opens no file, and may receive the memory it draws into) and says it is
+// ready. Then it answers requests from its standard input (AnimationRendererProtocol.h): it parses
+// an animation's text once and keeps it, and draws its frames into the memory it shares with the
+// kit, until the kit closes its end.
 //   VurizAnimationRenderer --address-space BYTES --cpu-seconds N
 #include <malloc.h>
 #include <pthread.h>

@@ -166,7 +166,8 @@ std::uint64_t nextAnimationNumber() {
 }
 
 // The most threads rlottie rasterises on in a renderer, besides the one that asks them: one a
-// processor (of those the renderer may use, where it cannot read the system's count).
+// processor. The renderer, which may open no file to read the system's count, counts those it may
+// use; never more than the system has online, counted here.
 unsigned rlottieThreads() {
     static const unsigned threads = std::max(std::thread::hardware_concurrency(), 1U);
     return threads;

@@ -23,9 +23,9 @@
 // or the kit's) are drawn in this process, as the app's own pictures are.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
