@@ -82,7 +82,8 @@ public:
     };
 
     // Returns the animation parsed by a renderer from `text` (at most 16 MiB); none when the text is
-    // no animation or the load failed, `failure` then saying why.
+    // no animation (one holding more than a marker for each 16 of its bytes is none) or the load
+    // failed, `failure` then saying why.
     static std::shared_ptr<const OutsideAnimation> load(std::string text, const OutsideAnimationLimits& limits = {},
                                                         OutsideAnimationFailure* failure = nullptr);
     OutsideAnimation(const OutsideAnimation&) = delete;
