@@ -408,14 +408,16 @@ Exchanged RendererProcess::exchange(Conversation& conversation, const WaitLimits
 
 Exchanged RendererProcess::whyItEnded(const WaitLimits& limits, const RendererWatch& watch, const CpuBudget& budget) {
     // A process closes its descriptors on its way out, a moment before it has ended; one that has
-    // not ended after `kEndingWait` cannot tell why it stopped answering.
+    // not ended after `kEndingWait` cannot tell why it stopped answering. Both waits are measured
+    // on the watch's clock.
     if (pidfd_ >= 0) {
-        const auto until = Clock::now() + kEndingWait;
+        const auto until = watch.now() + kEndingWait;
         for (;;) {
             if (limits.cancellation && limits.cancellation->isCancelled()) return Exchanged::stopped;
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - watch.now());
+            const auto now = watch.now();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now);
             if (left <= std::chrono::milliseconds::zero()) return Exchanged::stopped;
-            const auto wait = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()));
+            const auto wait = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(until - now));
             if (wait <= std::chrono::milliseconds::zero()) return Exchanged::ended;
             pollfd watched[2] = {{pidfd_, POLLIN, 0}, {limits.cancelled, POLLIN, 0}};
             const int ready = poll(watched, limits.cancelled >= 0 ? 2 : 1,
