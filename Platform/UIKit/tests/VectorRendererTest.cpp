@@ -38,6 +38,7 @@
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/decoding/DecodeBudget.h"
+#include "image/renderer/RendererProcess.h"
 #include "support/RendererObservers.h"
 
 namespace UIKit::image {
@@ -357,6 +358,46 @@ TEST_F(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
         EXPECT_TRUE(waitedFor(renderers.given().at(0)));
     }
     EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+}
+
+// How a renderer ended is told on a kernel without process descriptors as on one with them. Where
+// this program ignores SIGCHLD, the kernel takes its ended children at once and their end cannot be
+// told: no end is then read as the document's, nor is another process ended in the renderer's place.
+TEST_F(VectorRenderer, HowARendererEndedIsToldOnlyFromItsOwnEnd) {
+    const struct {
+        const char* name;
+        bool withoutDescriptors;
+        bool childrenIgnored;
+        int signal;
+        VectorFailure failure;
+    } cases[] = {
+        {"a crash, without process descriptors", true, false, SIGSEGV, VectorFailure::notDrawn},
+        {"a kill, without process descriptors", true, false, SIGKILL, VectorFailure::interrupted},
+        {"a crash, SIGCHLD ignored", false, true, SIGSEGV, VectorFailure::interrupted},
+        {"a crash, SIGCHLD ignored, without process descriptors", true, true, SIGSEGV, VectorFailure::interrupted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        endIdleVectorRenderers();
+        renderer::watchRenderersWithoutProcessDescriptorsForTesting(c.withoutDescriptors);
+        struct sigaction ignored{}, before{};
+        ignored.sa_handler = SIG_IGN;
+        if (c.childrenIgnored) ASSERT_EQ(sigaction(SIGCHLD, &ignored, &before), 0);
+        {
+            const Renderers renderers({}, [&](int pid) { kill(pid, c.signal); });
+            VectorFailure failure{};
+            EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
+            EXPECT_EQ(failure, c.failure);
+            ASSERT_EQ(renderers.given().size(), 1U);
+            EXPECT_TRUE(waitedFor(renderers.given()[0]));
+        }
+        const Renderers renderers;
+        EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+        EXPECT_EQ(renderers.started().size(), 1U);
+        endIdleVectorRenderers();
+        if (c.childrenIgnored) ASSERT_EQ(sigaction(SIGCHLD, &before, nullptr), 0);
+        renderer::watchRenderersWithoutProcessDescriptorsForTesting(false);
+    }
 }
 
 // The caller's cancellation ends the renderer at once, and a document that has spent its CPU time

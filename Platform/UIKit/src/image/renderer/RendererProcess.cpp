@@ -43,6 +43,10 @@ std::vector<std::string> rendererEnvironment(unsigned threads) {
 
 // The longest wait for a renderer that closed its end of the socket to end.
 constexpr std::chrono::seconds kEndingWait{1};
+// Without a process descriptor to wake the wait, the first and the longest pause between two looks
+// at whether it has ended.
+constexpr std::chrono::milliseconds kFirstEndingLook{1};
+constexpr std::chrono::milliseconds kLongestEndingLook{50};
 
 // Whether a process ended by `signal` ended at a fault of its own: a bad access or instruction, an
 // abort (librsvg's panic, an allocation past its address space), a system call its filter refuses.
@@ -60,6 +64,9 @@ bool isCrash(int signal) {
             return false;
     }
 }
+
+// Whether renderers are watched as on a kernel without process descriptors (tests).
+std::atomic<bool> withoutProcessDescriptors{false};
 
 std::uint64_t nextSerial() {
     static std::atomic<std::uint64_t> next{1};
@@ -329,7 +336,7 @@ RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, con
       serial_(nextSerial()),
       pid_(pid),
       socket_(socket),
-      pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
+      pidfd_(withoutProcessDescriptors ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
       statm_(open(("/proc/" + std::to_string(pid) + "/statm").c_str(), O_RDONLY | O_CLOEXEC)),
       needs_(needs),
       allowance_(allowance),
@@ -410,36 +417,52 @@ Exchanged RendererProcess::whyItEnded(const WaitLimits& limits, const RendererWa
     // A process closes its descriptors on its way out, a moment before it has ended; one that has
     // not ended after `kEndingWait` cannot tell why it stopped answering. Both waits are measured
     // on the watch's clock.
-    if (pidfd_ >= 0) {
-        const auto until = watch.now() + kEndingWait;
-        for (;;) {
-            if (limits.cancellation && limits.cancellation->isCancelled()) return Exchanged::stopped;
-            const auto now = watch.now();
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now);
-            if (left <= std::chrono::milliseconds::zero()) return Exchanged::stopped;
-            const auto wait = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(until - now));
-            if (wait <= std::chrono::milliseconds::zero()) return Exchanged::ended;
-            pollfd watched[2] = {{pidfd_, POLLIN, 0}, {limits.cancelled, POLLIN, 0}};
-            const int ready = poll(watched, limits.cancelled >= 0 ? 2 : 1,
-                                   static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
-            if (ready < 0 && errno != EINTR) return Exchanged::ended;
-            if (ready > 0 && limits.cancelled >= 0 && watched[1].revents != 0) return Exchanged::stopped;
-            if (ready > 0 && watched[0].revents != 0) break;
+    const auto until = watch.now() + kEndingWait;
+    // Without a process descriptor (an older kernel) nothing wakes this thread when it ends: it is
+    // looked at again, a little longer apart each time.
+    auto pause = kFirstEndingLook;
+    for (;;) {
+        if (limits.cancellation && limits.cancellation->isCancelled()) return Exchanged::stopped;
+        siginfo_t end{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &end, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR) continue;
+            // Not a child to wait for (the kernel takes ended children at once where this program
+            // ignores SIGCHLD): its end cannot be told, and its id may name another process now.
+            waitedFor_ = true;
+            return Exchanged::ended;
         }
+        if (end.si_pid == pid_) break;
+        const auto now = watch.now();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(limits.deadline - now);
+        if (left <= std::chrono::milliseconds::zero()) return Exchanged::stopped;
+        auto wait = std::min(left, std::chrono::ceil<std::chrono::milliseconds>(until - now));
+        if (wait <= std::chrono::milliseconds::zero()) return Exchanged::ended;
+        if (pidfd_ < 0) {
+            wait = std::min(wait, pause);
+            pause = std::min(pause * 2, kLongestEndingLook);
+        }
+        pollfd watched[2] = {{pidfd_, POLLIN, 0}, {limits.cancelled, POLLIN, 0}};
+        const int ready =
+            poll(watched, limits.cancelled >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
+        if (ready < 0 && errno != EINTR) return Exchanged::ended;
+        if (ready > 0 && limits.cancelled >= 0 && watched[1].revents != 0) return Exchanged::stopped;
     }
     // Its CPU time is read while it can be: until it is waited for.
     const auto cpu = watch.cpuTime(pid_);
     siginfo_t end{};
-    if (waitid(P_PID, static_cast<id_t>(pid_), &end, WEXITED | WNOHANG) != 0 || end.si_pid != pid_) {
-        return Exchanged::ended;  // not ended yet (a kernel without process descriptors): no telling why
-    }
+    int waited = 0;
+    while ((waited = waitid(P_PID, static_cast<id_t>(pid_), &end, WEXITED | WNOHANG)) != 0 && errno == EINTR) {}
     waitedFor_ = true;
+    // Taken by another wait of this program's meanwhile: how it ended cannot be told.
+    if (waited != 0 || end.si_pid != pid_) return Exchanged::ended;
     if (cpu && budget.spent(*cpu)) return Exchanged::spent;
     if (end.si_code != CLD_KILLED && end.si_code != CLD_DUMPED) return Exchanged::ended;
     // The kernel's own CPU limit lies past the document's budget.
     if (end.si_status == SIGXCPU) return Exchanged::spent;
     return isCrash(end.si_status) ? Exchanged::crashed : Exchanged::ended;
 }
+
+void watchRenderersWithoutProcessDescriptorsForTesting(bool without) { withoutProcessDescriptors = without; }
 
 bool RendererProcess::endedWhileIdle() const {
     pollfd watched{socket_, POLLIN, 0};

@@ -160,4 +160,8 @@ private:
     std::unique_ptr<SharedMemory> shared_;
 };
 
+// For tests: watches the renderers started from now on as on a kernel without process descriptors
+// (true), or as the kernel allows (false).
+void watchRenderersWithoutProcessDescriptorsForTesting(bool without);
+
 }  // namespace UIKit::image::renderer
