@@ -327,8 +327,9 @@ TEST_F(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
             VectorFailure failure{};
             EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
             EXPECT_EQ(failure, expected);
-            ASSERT_EQ(renderers.given().size(), 1U);
-            EXPECT_TRUE(waitedFor(renderers.given()[0]));
+            // A crash in the renderer kept from the square is tried once more in a new one.
+            ASSERT_EQ(renderers.given().size(), expected == VectorFailure::notDrawn ? 2U : 1U);
+            for (const int pid : renderers.given()) EXPECT_TRUE(waitedFor(pid));
         }
         EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
     }
@@ -501,21 +502,26 @@ TEST_F(VectorRenderer, ADocumentIsBoundedByItsCPUTimeNotByTheWallClock) {
     }
 }
 
-// A document that spends its CPU time in a renderer that drew others before is drawn once more in
-// a new renderer, whose answer is its own. An image keeps what that gives (a drawing, or the
-// document's failure once it has spent its time in a new renderer too): it is never given a third
-// budget, nor another at a later draw.
-TEST_F(VectorRenderer, ADocumentThatSpendsItsTimeInAUsedRendererIsDrawnOnceMoreInANewOne) {
+// A document that spends its CPU time, or crashes, in a renderer that drew others before is drawn
+// once more in a new renderer, whose answer is its own. An image keeps what that gives (a drawing, or
+// the document's failure once it has spent its time or crashed in a new renderer too): it is never
+// given a third budget, nor another at a later draw.
+TEST_F(VectorRenderer, ADocumentThatFailsInAUsedRendererIsDrawnOnceMoreInANewOne) {
     const struct {
         const char* name;
         bool newRenderer;        // the draw finds no renderer kept from the image's size
         std::set<int> spending;  // the documents given (counted from 1) that spend their time
+        std::set<int> crashing;  // and those whose renderer crashes
         bool drawn;
         std::size_t given, started;
     } cases[] = {
-        {"spent in the renderer that gave the size", false, {2}, true, 3, 2},
-        {"spent there and in a new one", false, {2, 3}, false, 3, 2},
-        {"spent in a new renderer", true, {2}, false, 2, 2},
+        {"spent in the renderer that gave the size", false, {2}, {}, true, 3, 2},
+        {"spent there and in a new one", false, {2, 3}, {}, false, 3, 2},
+        {"spent in a new renderer", true, {2}, {}, false, 2, 2},
+        {"crashed in the renderer that gave the size", false, {}, {2}, true, 3, 2},
+        {"crashed there and in a new one", false, {}, {2, 3}, false, 3, 2},
+        {"crashed there and spent in a new one", false, {3}, {2}, false, 3, 2},
+        {"crashed in a new renderer", true, {}, {2}, false, 2, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,7 +529,9 @@ TEST_F(VectorRenderer, ADocumentThatSpendsItsTimeInAUsedRendererIsDrawnOnceMoreI
         WatchedClocks clocks;
         clocks.extraCpu = std::chrono::minutes(2);
         const Renderers renderers({}, [&, given = 0](int pid) mutable {
-            if (c.spending.count(++given)) clocks.charge(pid);
+            ++given;
+            if (c.spending.count(given)) clocks.charge(pid);
+            if (c.crashing.count(given)) kill(pid, SIGSEGV);
         });
         // Its size is asked for first, from a new renderer, which is kept.
         const auto image = UIImage::fromSVGData(rendererInput(squareOf("#00ff00")));
@@ -535,8 +543,10 @@ TEST_F(VectorRenderer, ADocumentThatSpendsItsTimeInAUsedRendererIsDrawnOnceMoreI
         EXPECT_EQ(image->rasterized(30, 20).argb, drawn.argb);
         EXPECT_EQ(renderers.given().size(), c.given);
         EXPECT_EQ(renderers.started().size(), c.started);
-        // Each renderer that spent a document's time is ended.
-        for (const int spent : c.spending) EXPECT_TRUE(waitedFor(renderers.given().at(spent - 1)));
+        // Each renderer that spent a document's time, or crashed, is ended.
+        for (const auto& failing : {c.spending, c.crashing}) {
+            for (const int given : failing) EXPECT_TRUE(waitedFor(renderers.given().at(given - 1)));
+        }
     }
 }
 
@@ -552,7 +562,8 @@ TEST_F(VectorRenderer, AnImageWhoseRendererIsEndedFromOutsideIsDrawnAtItsNextDra
         {
             const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
             EXPECT_TRUE(image->rasterized(30, 20).isEmpty());
-            EXPECT_EQ(renderers.given().size(), 1U);
+            // A crash in the renderer kept from the image's size is tried once more in a new one.
+            EXPECT_EQ(renderers.given().size(), crash ? 2U : 1U);
         }
         const Renderers renderers;
         const UIImagePixels again = image->rasterized(30, 20);
@@ -790,7 +801,8 @@ TEST_F(VectorRenderer, AnImageOfADocumentIsDrawnOncePerSize) {
         const Renderers killing({}, [](int pid) { kill(pid, SIGSEGV); });
         EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
         EXPECT_TRUE(crashing->rasterized(30, 20).isEmpty());
-        EXPECT_EQ(killing.given().size(), 1U);
+        // In the renderer kept from its size, then in a new one; never again.
+        EXPECT_EQ(killing.given().size(), 2U);
     }
     const auto stopped = UIImage::fromSVGData(rendererInput(squareOf("#0000ff")));
     ASSERT_TRUE(stopped);

@@ -113,9 +113,11 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
         }
         const bool drewOthers = taken->process->documents() > 0;
         renderers.drop(std::move(taken->process));
-        // What the documents before left in the renderer may have cost the document its time: it is
-        // drawn once more in a new one, whose answer is its own.
-        if (how == renderer::Exchanged::spent && drewOthers && !ask.fresh) {
+        // What the documents before left in the renderer (its heap grown, or damaged) may have cost
+        // the document its time or made the renderer crash: it is drawn once more in a new one,
+        // whose answer is its own.
+        const bool maybeTheOthers = how == renderer::Exchanged::spent || how == renderer::Exchanged::crashed;
+        if (maybeTheOthers && drewOthers && !ask.fresh) {
             ask.fresh = true;
             continue;
         }

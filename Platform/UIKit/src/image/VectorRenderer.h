@@ -14,11 +14,11 @@
 // or at the limits' longest wait. A renderer that crashes, passes a limit, is ended, or answers
 // anything but what was asked means the document did not render, and is replaced. Only what the
 // document caused is its own failure, which asking again would only repeat: its answer (no
-// document, too large, failed), a crash while it was drawn, or its CPU time spent in a new renderer.
-// A document that spends its CPU time in a renderer that drew others before is drawn once more in
-// a new one (so that what the others left cannot cost it its picture, nor it two budgets more than
-// once); a renderer ended by a kill the kit did not send, or for a cause that cannot be told, is
-// not the document's failure.
+// document, too large, failed), a crash while it was drawn in a new renderer, or its CPU time spent
+// in a new renderer. A document that spends its CPU time, or crashes, in a renderer that drew others
+// before is drawn once more in a new one (so that what the others left cannot cost it its picture,
+// nor it two budgets more than once); a renderer ended by a kill the kit did not send, or for a
+// cause that cannot be told, is not the document's failure.
 //
 // Documents come in numbers (icons in a list), so a renderer that answered is kept and given the
 // next document, one after another, and ended once idle for a while (renderer/RendererPool.h); at
@@ -71,8 +71,8 @@ struct RenderedVector {
 // Why a render gave nothing.
 enum class VectorFailure {
     notDrawn,      // the document's own: it is none, passes the limits, or its renderer failed on it,
-                   // crashed drawing it or it spent its CPU time in a new renderer (asking again
-                   // gives the same)
+                   // or a new renderer crashed drawing it or it spent its CPU time there (asking
+                   // again gives the same)
     interrupted,   // the renderer ended, or answered what was not asked, for a cause that is not the
                    // document's (a kill the kit did not send) or cannot be told: asking again may draw it
     notInstalled,  // the renderer program is not installed
