@@ -38,6 +38,7 @@
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
 #include "image/decoding/DecodeBudget.h"
+#include "image/renderer/ProcessorShare.h"
 #include "image/renderer/RendererProcess.h"
 #include "support/RendererObservers.h"
 
@@ -713,8 +714,9 @@ TEST_F(VectorRenderer, TheRendererGetsNoDescriptorOfTheProgramsAndLeavesNoneOpen
 }
 
 // A renderer draws its filters on as many threads as the processors the thread that started it may
-// run on (four at most): threads that share a processor would be charged, to the document, for the
-// time they spend yielding it to each other.
+// use (its affinity, within its control groups' quotas; four at most): threads that share a processor
+// would be charged, to the document, for the time they spend yielding it to each other. A renderer
+// started for fewer processors is not given the documents of a thread that may use more.
 TEST_F(VectorRenderer, TheRenderersThreadsFollowTheProcessorsTheProgramMayUse) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
@@ -723,20 +725,23 @@ TEST_F(VectorRenderer, TheRenderersThreadsFollowTheProcessorsTheProgramMayUse) {
         if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
     }
     const auto document = rendererInput(blurred());
+    unsigned before = 0;
     for (const std::size_t count : {1U, 2U, 3U, 8U}) {
         if (count > processors.size()) break;
         SCOPED_TRACE(count);
-        endIdleVectorRenderers();
-        // Started from a thread of its own, which may run on `count` of the processors.
-        std::size_t threads = 0;
+        // Drawn from a thread of its own, which may run on `count` of the processors.
+        std::size_t threads = 0, started = 0;
+        unsigned expected = 0;
         std::thread([&] {
             cpu_set_t some;
             CPU_ZERO(&some);
             for (std::size_t i = 0; i < count; ++i) CPU_SET(processors[i], &some);
             ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+            expected = std::min(renderer::processorsThisThreadMayUse(), 4U);
             const Renderers renderers;
             ASSERT_TRUE(renderOutsideSVG(document, {}));
             ASSERT_EQ(renderers.given().size(), 1U);
+            started = renderers.started().size();
             std::error_code error;
             for (const auto& task : std::filesystem::directory_iterator(
                      "/proc/" + std::to_string(renderers.given()[0]) + "/task", error)) {
@@ -745,7 +750,10 @@ TEST_F(VectorRenderer, TheRenderersThreadsFollowTheProcessorsTheProgramMayUse) {
             }
         }).join();
         // The thread that draws the document, and those its filters run on.
-        EXPECT_EQ(threads, 1 + std::min<std::size_t>(count, 4));
+        EXPECT_EQ(threads, 1 + expected);
+        // The renderer kept from a thread that may use another number of processors is not given it.
+        EXPECT_EQ(started, expected == before ? 0U : 1U);
+        before = expected;
     }
 }
 

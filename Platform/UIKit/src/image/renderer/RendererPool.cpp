@@ -1,16 +1,15 @@
 #include "image/renderer/RendererPool.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <utility>
 
 #include "Dispatch/BackgroundWork.h"
 #include "Dispatch/Cancellation.h"
+#include "image/renderer/ProcessorShare.h"
 
 namespace UIKit::image::renderer {
 namespace {
@@ -19,33 +18,26 @@ namespace {
 // space, and the process shares the machine with the program that started it.
 constexpr unsigned kMostRendererThreads = 4;
 
-// As many as the processors this thread may run on (a renderer inherits them), within the most: more
-// threads than processors share them, and the time those waiting for work spend yielding to each
-// other is charged to the document.
-unsigned rendererThreads() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    // A machine of more processors than the set holds says nothing here; it has more than the most.
-    const unsigned processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                                    ? static_cast<unsigned>(CPU_COUNT(&allowed))
-                                    : std::thread::hardware_concurrency();
-    return std::clamp(processors, 1U, kMostRendererThreads);
-}
+// As many as the processors this thread may use (a renderer inherits its affinity and its control
+// groups), within the most.
+unsigned rendererThreads() { return std::clamp(processorsThisThreadMayUse(), 1U, kMostRendererThreads); }
 
 // Whether the renderer is one the document may be given to: the program asked for, set up for what
-// the document needs, with the limits asked for, and new if a new one is asked for.
-bool suits(const RendererProcess& process, const RendererPool::Ask& ask) {
+// the document needs, with the limits and the threads asked for (a renderer started by a thread that
+// may use fewer processors serves no other), and new if a new one is asked for.
+bool suits(const RendererProcess& process, const RendererPool::Ask& ask, unsigned threads) {
     return process.program() == ask.program && process.needs().cover(ask.needs) &&
-           process.allowance() == ask.allowance && (!ask.fresh || process.documents() == 0);
+           process.allowance() == ask.allowance && process.threads() == threads &&
+           (!ask.fresh || process.documents() == 0);
 }
 
 // The budget the renderer can give the document; none when it cannot draw it. What it has used is
 // what it had used when it last answered, where it has: idle since, it works on nothing (and what it
 // spends all the same is held by its own CPU limit, which the kernel keeps). An animation's frames
 // are asked for sixty times a second, and each reading asks the kernel.
-std::optional<CpuTime> canGive(const RendererProcess& process, const RendererPool::Ask& ask,
+std::optional<CpuTime> canGive(const RendererProcess& process, const RendererPool::Ask& ask, unsigned threads,
                                const RendererWatch& watch) {
-    if (!suits(process, ask)) return std::nullopt;
+    if (!suits(process, ask, threads)) return std::nullopt;
     auto used = process.cpuTimeAtRest();
     if (!used) used = process.cpuTime(watch);
     if (!used) return std::nullopt;
@@ -107,6 +99,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
     std::unique_ptr<RendererProcess> replaced;
     RendererWatch watch;
     Needs needs = ask.needs;
+    const unsigned threads = ask.threads > 0 ? ask.threads : rendererThreads();
     {
         std::unique_lock lock(mutex_);
         forgetIfForked();
@@ -118,7 +111,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
             // document its budget, is ended.
             auto chosen = idle_.rend();
             for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-                if (!suits(*it->process, ask)) continue;
+                if (!suits(*it->process, ask, threads)) continue;
                 if (chosen == idle_.rend()) chosen = it;
                 if (!ask.prefer) break;
                 if (ask.prefer(*it->process)) {
@@ -129,7 +122,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
             if (chosen != idle_.rend()) {
                 auto process = std::move(chosen->process);
                 idle_.erase(std::next(chosen).base());
-                const auto budget = process->endedWhileIdle() ? std::nullopt : canGive(*process, ask, watch);
+                const auto budget = process->endedWhileIdle() ? std::nullopt : canGive(*process, ask, threads, watch);
                 if (budget) {
                     ++atWork_[process->program()];
                     lock.unlock();
@@ -169,8 +162,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
     }
     ending.clear();
     replaced.reset();
-    auto process =
-        RendererProcess::start(ask.program, needs, ask.allowance, ask.threads > 0 ? ask.threads : rendererThreads());
+    auto process = RendererProcess::start(ask.program, needs, ask.allowance, threads);
     if (process) tell(RendererEvent::started, process->id());
     if (!process || !process->waitUntilReady(limits, watch)) {
         process.reset();
@@ -179,7 +171,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
             (limits.cancellation && limits.cancellation->isCancelled()) || watch.now() >= limits.deadline;
         return refuse(stopped ? Refusal::stopped : Refusal::unavailable);
     }
-    const auto budget = canGive(*process, ask, watch);
+    const auto budget = canGive(*process, ask, threads, watch);
     if (!budget) {
         drop(std::move(process));
         return refuse(Refusal::unavailable);

@@ -127,6 +127,8 @@ public:
     const std::string& program() const { return program_; }
     const Needs& needs() const { return needs_; }
     const ProcessAllowance& allowance() const { return allowance_; }
+    // The most threads it draws on at once besides its own.
+    unsigned threads() const { return threads_; }
     // The documents it has answered.
     int documents() const { return documents_; }
     // The address space it held once ready, and once it last answered.
