@@ -301,8 +301,18 @@ UIImage::UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode) 
 std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) {
     if (!image::looksLikeSVG(data)) return std::nullopt;
     // A document from outside is read and drawn by the renderer program, within its limits: here
-    // only its size, and each rasterization later.
-    const auto rendered = image::renderOutsideSVG(data, {.sizeOnly = true});
+    // only its size, and each rasterization later. A failure that is not the document's (its
+    // renderer ended from outside, none could be started) is asked once more, within what is left of
+    // the longest wait, so that a good document is not taken for a bad one for something that passed.
+    ImageDecoding::DecodeLimits limits;
+    const auto start = std::chrono::steady_clock::now();
+    image::VectorFailure failure = image::VectorFailure::notDrawn;
+    auto rendered = image::renderOutsideSVG(data, {.sizeOnly = true}, limits, &failure);
+    if (!rendered && (failure == image::VectorFailure::interrupted || failure == image::VectorFailure::unavailable)) {
+        limits.maximumVectorWaitSeconds -=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rendered = image::renderOutsideSVG(data, {.sizeOnly = true}, limits);
+    }
     if (!rendered) return std::nullopt;
     auto object = std::make_shared<detail::ImageObject>();
     object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());

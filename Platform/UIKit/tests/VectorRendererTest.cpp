@@ -578,6 +578,34 @@ TEST_F(VectorRenderer, AnImageWhoseRendererIsEndedFromOutsideIsDrawnAtItsNextDra
     }
 }
 
+// An image's size is asked for once more when its renderer was ended from outside while it read
+// the document: a good document is not taken for a bad one for that. A crash in a new renderer is the
+// document's own, and is not asked again.
+TEST_F(VectorRenderer, AnImagesSizeIsAskedOnceMoreWhenItsRendererWasEndedFromOutside) {
+    const struct {
+        const char* name;
+        std::map<int, int> signals;  // by the document given (counted from 1)
+        bool made;
+        std::size_t given;
+    } cases[] = {
+        {"killed once", {{1, SIGKILL}}, true, 2},
+        {"ended once", {{1, SIGTERM}}, true, 2},
+        {"killed twice", {{1, SIGKILL}, {2, SIGKILL}}, false, 2},
+        {"crashed", {{1, SIGSEGV}}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        endIdleVectorRenderers();
+        const Renderers renderers({}, [&, given = 0](int pid) mutable {
+            if (const auto found = c.signals.find(++given); found != c.signals.end()) kill(pid, found->second);
+        });
+        const auto image = UIImage::fromSVGData(rendererInput(squareOf("#0000ff")));
+        EXPECT_EQ(image.has_value(), c.made);
+        if (image) EXPECT_EQ(image->size(), (CoreGraphics::CGSize{30, 20}));
+        EXPECT_EQ(renderers.given().size(), c.given);
+    }
+}
+
 // A renderer kept for the next document ends once it has been idle for a while.
 TEST_F(VectorRenderer, AKeptRendererEndsOnceIdle) {
     const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();

@@ -91,7 +91,8 @@ public:
     // was drawn as: a later rasterization of the same size (and part) is not drawn again. A failure
     // is kept only where the document caused it (it passes the limits, or its renderer failed on it
     // or crashed drawing it); one that came from elsewhere (a renderer ended from outside, stopped,
-    // or none to be had) is drawn again at the next rasterization.
+    // or none to be had) is drawn again at the next rasterization. Its size is asked once more when
+    // the first answer failed for a cause that is not the document's.
     static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
     // Reads and decodes a file as data from outside (`fromData`); a name ending in "@2x" or "@3x"
     // before the extension sets the scale.
