@@ -9,6 +9,7 @@
 // from its standard input, until the kit closes its end.
 //   VurizVectorRenderer --address-space BYTES --cpu-seconds N [--fonts] [--pictures]
 #include <librsvg/rsvg.h>
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -103,6 +104,10 @@ std::optional<int> answer(const protocol::Request& request, std::vector<std::uin
     }
     SvgPixelPart part{0, 0, width, height};
     if (request.partWidth > 0) part = {request.partX, request.partY, request.partWidth, request.partHeight};
+#ifdef VURIZ_RENDERER_STOPS_BEFORE_DRAWING
+    // The tests' renderer stops here, with the document read, for a test to end it while it draws.
+    raise(SIGSTOP);
+#endif
     std::vector<std::uint32_t> pixels;
     try {
         pixels.assign(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height), 0);

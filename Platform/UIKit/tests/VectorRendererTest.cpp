@@ -307,42 +307,54 @@ TEST_F(VectorRenderer, DrawsTextInItsSandbox) {
     }
 }
 
-// A renderer that crashes, whether librsvg's own panic or a signal, is a document that did not
-// render; it is replaced, and the next document is drawn.
-// A renderer ended by another signal, from outside (a user's kill, the kernel's out-of-memory
-// killer), did not fail on the document: asking again may draw it.
-TEST_F(VectorRenderer, ACrashIsADocumentThatDidNotRender) {
-    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
+// Renders with the tests' renderer, which stops itself before it draws each document, while it
+// lives: `whileItDraws` then ends it while it draws.
+class StoppingRenderer {
+public:
+    StoppingRenderer() : program_(VURIZ_STOPPING_RENDERER) {}
+
+private:
+    ScopedVectorRendererProgram program_;
+};
+
+// Waits until the tests' renderer `pid` has stopped before it draws (or has ended), sends it
+// `signal`, if any, and lets it go on.
+void whileItDraws(int pid, int signal = 0) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+    if (signal != 0) kill(pid, signal);
+    kill(pid, SIGCONT);
+}
+
+// A renderer that ends while it draws a document failed on the document when it crashed (a bad
+// access, an abort, a system call its filter refuses) or passed the kernel's CPU limit, which lies
+// past the document's budget (librsvg's own panic is an abort, below); it is replaced, and the next
+// document is drawn. One ended by another
+// signal (a user's kill, the kernel's out-of-memory killer) did not fail on it: asking again may
+// draw it.
+TEST_F(VectorRenderer, ARendererEndedWhileItDrawsFailedOnTheDocumentOnlyWhenItCrashed) {
     const struct {
         int signal;
         VectorFailure failure;
     } cases[] = {
         {SIGSEGV, VectorFailure::notDrawn},    {SIGABRT, VectorFailure::notDrawn},
         {SIGBUS, VectorFailure::notDrawn},     {SIGSYS, VectorFailure::notDrawn},
-        {SIGKILL, VectorFailure::interrupted}, {SIGTERM, VectorFailure::interrupted},
+        {SIGXCPU, VectorFailure::notDrawn},    {SIGKILL, VectorFailure::interrupted},
+        {SIGTERM, VectorFailure::interrupted},
     };
     for (const auto& [signal, expected] : cases) {
         SCOPED_TRACE(signal);
+        endIdleVectorRenderers();
         {
-            const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
+            const StoppingRenderer stopping;
+            const Renderers renderers({}, {}, [signal](int pid) { whileItDraws(pid, signal); });
             VectorFailure failure{};
             EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
             EXPECT_EQ(failure, expected);
-            // A crash in the renderer kept from the square is tried once more in a new one.
-            ASSERT_EQ(renderers.given().size(), expected == VectorFailure::notDrawn ? 2U : 1U);
-            for (const int pid : renderers.given()) EXPECT_TRUE(waitedFor(pid));
+            ASSERT_EQ(renderers.given().size(), 1U);
+            EXPECT_TRUE(waitedFor(renderers.given()[0]));
         }
         EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}));
-    }
-    {
-        // The kernel's own limit on the renderer's CPU time lies past the document's budget: the
-        // document spent it (in a new renderer, its own failure).
-        endIdleVectorRenderers();
-        const Renderers renderers({}, [](int pid) { kill(pid, SIGXCPU); });
-        VectorFailure failure{};
-        EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
-        EXPECT_EQ(failure, VectorFailure::notDrawn);
-        EXPECT_EQ(renderers.given().size(), 1U);
     }
     // librsvg 2.54 ends the process when it meets a convolution of this order (a panic).
     std::string kernel;
@@ -386,7 +398,8 @@ TEST_F(VectorRenderer, HowARendererEndedIsToldOnlyFromItsOwnEnd) {
         ignored.sa_handler = SIG_IGN;
         if (c.childrenIgnored) ASSERT_EQ(sigaction(SIGCHLD, &ignored, &before), 0);
         {
-            const Renderers renderers({}, [&](int pid) { kill(pid, c.signal); });
+            const StoppingRenderer stopping;
+            const Renderers renderers({}, {}, [&](int pid) { whileItDraws(pid, c.signal); });
             VectorFailure failure{};
             EXPECT_FALSE(renderOutsideSVG(rendererInput(squareOf("#ff0000")), {}, {}, &failure));
             EXPECT_EQ(failure, c.failure);
@@ -527,13 +540,19 @@ TEST_F(VectorRenderer, ADocumentThatFailsInAUsedRendererIsDrawnOnceMoreInANewOne
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         endIdleVectorRenderers();
+        const StoppingRenderer stopping;
         WatchedClocks clocks;
         clocks.extraCpu = std::chrono::minutes(2);
-        const Renderers renderers({}, [&, given = 0](int pid) mutable {
-            ++given;
-            if (c.spending.count(given)) clocks.charge(pid);
-            if (c.crashing.count(given)) kill(pid, SIGSEGV);
-        });
+        int given = 0;
+        const Renderers renderers(
+            {},
+            [&](int pid) {
+                if (c.spending.count(++given)) clocks.charge(pid);
+            },
+            [&](int pid) {
+                // The first document given is the size query, which is not drawn.
+                if (given > 1) whileItDraws(pid, c.crashing.count(given) ? SIGSEGV : 0);
+            });
         // Its size is asked for first, from a new renderer, which is kept.
         const auto image = UIImage::fromSVGData(rendererInput(squareOf("#00ff00")));
         ASSERT_TRUE(image);
@@ -552,21 +571,22 @@ TEST_F(VectorRenderer, ADocumentThatFailsInAUsedRendererIsDrawnOnceMoreInANewOne
 }
 
 // A renderer ended from outside while it draws an image's document (a user's kill, the kernel's
-// out-of-memory killer) leaves the image to be drawn at its next draw; one that crashed leaves it
-// empty for good, as the document's own failure.
+// out-of-memory killer) leaves the image to be drawn at its next draw; one that crashed there, and
+// again in a new renderer, leaves it empty for good, as the document's own failure.
 TEST_F(VectorRenderer, AnImageWhoseRendererIsEndedFromOutsideIsDrawnAtItsNextDraw) {
+    const StoppingRenderer stopping;
     for (const int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
         SCOPED_TRACE(signal);
         const auto image = UIImage::fromSVGData(rendererInput(squareOf("#0000ff")));
         ASSERT_TRUE(image);
         const bool crash = signal == SIGSEGV;
         {
-            const Renderers renderers({}, [signal](int pid) { kill(pid, signal); });
+            const Renderers renderers({}, {}, [signal](int pid) { whileItDraws(pid, signal); });
             EXPECT_TRUE(image->rasterized(30, 20).isEmpty());
             // A crash in the renderer kept from the image's size is tried once more in a new one.
             EXPECT_EQ(renderers.given().size(), crash ? 2U : 1U);
         }
-        const Renderers renderers;
+        const Renderers renderers({}, {}, [](int pid) { whileItDraws(pid); });
         const UIImagePixels again = image->rasterized(30, 20);
         if (crash) {
             EXPECT_TRUE(again.isEmpty());

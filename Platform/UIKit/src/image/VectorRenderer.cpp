@@ -102,10 +102,12 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
             return fail(refusal == RendererPool::Refusal::stopped ? VectorFailure::stopped
                                                                   : VectorFailure::unavailable);
         }
-        renderers.tell(renderer::RendererEvent::documentGiven, taken->process->id());
+        const pid_t given = taken->process->id();
+        renderers.tell(renderer::RendererEvent::documentGiven, given);
         std::optional<RenderedVector> drawn;
         const renderer::Exchanged how =
-            taken->process->draw(request, document, rendering, limits, wait, taken->budget, watch, drawn);
+            taken->process->draw(request, document, rendering, limits, wait, taken->budget, watch, drawn,
+                                 [&] { renderers.tell(renderer::RendererEvent::documentSent, given); });
         if (how == renderer::Exchanged::answered) {
             renderers.giveBack(std::move(taken->process));
             if (!drawn) return fail(failureOf(how));
@@ -137,6 +139,10 @@ void setVectorRendererStartObserverForTesting(std::function<void(int processId)>
 
 void setVectorRendererDocumentObserverForTesting(std::function<void(int processId)> observer) {
     renderer::setRendererRequestObserver(std::move(observer));
+}
+
+void setVectorRendererSentObserverForTesting(std::function<void(int processId)> observer) {
+    renderer::setRendererSentObserver(std::move(observer));
 }
 
 void setVectorRendererClocksForTesting(std::optional<VectorRendererClocks> clocks) {

@@ -105,6 +105,10 @@ void setVectorRendererStartObserverForTesting(std::function<void(int processId)>
 // the thread that renders, before the document is sent (a test may end the process there, or
 // cancel the render); an empty function stops the calls.
 void setVectorRendererDocumentObserverForTesting(std::function<void(int processId)> observer);
+// For tests: `observer` is called with the id of the renderer process a document was given to, on
+// the thread that renders, once the whole document is on its socket and before its answer is read
+// (a test may end the process there while it draws); an empty function stops the calls.
+void setVectorRendererSentObserverForTesting(std::function<void(int processId)> observer);
 
 // For tests: the clocks renders watch their renderers by, the wall clock and a process's CPU time
 // (none: the real ones).

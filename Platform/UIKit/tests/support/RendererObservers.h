@@ -15,11 +15,13 @@
 namespace UIKit::image {
 
 // The renderer processes started while it lives, and those given a request (a document, an
-// animation's text or frame), each handed to `onStart` or `onDocument` first.
+// animation's text or frame), each handed to `onStart` or `onDocument` first; `onSent` is handed
+// each a whole document was sent to.
 class Renderers {
 public:
-    explicit Renderers(std::function<void(int)> onStart = {}, std::function<void(int)> onDocument = {})
-        : onStart_(std::move(onStart)), onDocument_(std::move(onDocument)) {
+    explicit Renderers(std::function<void(int)> onStart = {}, std::function<void(int)> onDocument = {},
+                       std::function<void(int)> onSent = {})
+        : onStart_(std::move(onStart)), onDocument_(std::move(onDocument)), onSent_(std::move(onSent)) {
         setVectorRendererStartObserverForTesting([this](int pid) {
             {
                 const std::lock_guard lock(mutex_);
@@ -34,10 +36,12 @@ public:
             }
             if (onDocument_) onDocument_(pid);
         });
+        if (onSent_) setVectorRendererSentObserverForTesting(onSent_);
     }
     ~Renderers() {
         setVectorRendererStartObserverForTesting({});
         setVectorRendererDocumentObserverForTesting({});
+        setVectorRendererSentObserverForTesting({});
     }
     std::vector<int> started() const {
         const std::lock_guard lock(mutex_);
@@ -50,7 +54,7 @@ public:
     }
 
 private:
-    std::function<void(int)> onStart_, onDocument_;
+    std::function<void(int)> onStart_, onDocument_, onSent_;
     mutable std::mutex mutex_;
     std::vector<int> started_, given_;
 };

@@ -39,6 +39,7 @@ inline constexpr std::chrono::seconds kIdleEnd{10};
 enum class RendererEvent {
     started,        // the process started, before it is ready
     documentGiven,  // a document is about to be sent to it
+    documentSent,   // the whole of a document is on its socket, its answer not yet read
 };
 
 class RendererPool {

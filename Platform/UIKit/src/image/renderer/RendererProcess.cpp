@@ -160,14 +160,15 @@ class DocumentExchange final : public Conversation {
 public:
     DocumentExchange(int socket, const Request& request, std::span<const std::uint8_t> document,
                      const VectorRendering& rendering, const ImageDecoding::DecodeLimits& limits,
-                     const RendererWatch& watch, Clock::time_point deadline)
+                     const RendererWatch& watch, Clock::time_point deadline, const std::function<void()>& sent)
         : socket_(socket),
           request_(request),
           document_(document),
           rendering_(rendering),
           limits_(limits),
           watch_(watch),
-          deadline_(deadline) {}
+          deadline_(deadline),
+          whenSent_(sent) {}
 
     bool wantsToSend() const override { return sent_ < requestBytes(); }
 
@@ -179,6 +180,7 @@ public:
         const ssize_t put = ::send(socket_, from, length, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (put > 0) {
             sent_ += static_cast<std::size_t>(put);
+            if (!wantsToSend() && whenSent_) whenSent_();
         } else if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             sent_ = requestBytes();  // the process stopped reading: what it answers tells the rest
         }
@@ -265,6 +267,7 @@ private:
     const ImageDecoding::DecodeLimits& limits_;
     const RendererWatch& watch_;
     Clock::time_point deadline_;
+    const std::function<void()>& whenSent_;
     Reply reply_;
     std::size_t sent_ = 0;
     std::size_t got_ = 0;
@@ -370,8 +373,8 @@ bool RendererProcess::waitUntilReady(const WaitLimits& limits, const RendererWat
 Exchanged RendererProcess::draw(const Request& request, std::span<const std::uint8_t> document,
                                 const VectorRendering& rendering, const ImageDecoding::DecodeLimits& decodeLimits,
                                 const WaitLimits& limits, CpuTime budget, const RendererWatch& watch,
-                                std::optional<RenderedVector>& out) {
-    DocumentExchange exchanged(socket_, request, document, rendering, decodeLimits, watch, limits.deadline);
+                                std::optional<RenderedVector>& out, const std::function<void()>& sent) {
+    DocumentExchange exchanged(socket_, request, document, rendering, decodeLimits, watch, limits.deadline, sent);
     const Exchanged how = exchange(exchanged, limits, budget, watch);
     if (how == Exchanged::answered) out = std::move(exchanged.result());
     return how;

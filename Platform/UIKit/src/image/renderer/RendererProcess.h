@@ -88,10 +88,11 @@ public:
     // what was asked before they are allocated), within `limits` and `budget` of its CPU time
     // (counted from the send). A renderer that ends before its answer is whole is waited for, within
     // `limits`, and how it ended tells what became of the document (the kit sends no kill while a
-    // document is drawn).
+    // document is drawn). `sent`, when given, is called once the whole request is on the socket.
     Exchanged draw(const Request& request, std::span<const std::uint8_t> document, const VectorRendering& rendering,
                    const ImageDecoding::DecodeLimits& decodeLimits, const WaitLimits& limits, CpuTime budget,
-                   const RendererWatch& watch, std::optional<RenderedVector>& out);
+                   const RendererWatch& watch, std::optional<RenderedVector>& out,
+                   const std::function<void()>& sent = {});
 
     // Carries one request and its answer on, `conversation`, within `limits` and `budget` of its CPU
     // time (counted from the request), its limits for a document set as for `draw`.

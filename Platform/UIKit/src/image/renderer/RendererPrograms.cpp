@@ -28,6 +28,7 @@ struct ProgramState {
     std::set<std::string, std::less<>> reportedMissing;
     std::function<void(int)> startObserver;
     std::function<void(int)> documentObserver;
+    std::function<void(int)> sentObserver;
 };
 
 ProgramState& programState() {
@@ -105,8 +106,17 @@ RendererPool& rendererPool() {
             std::function<void(int)> observer;
             {
                 const std::lock_guard lock(programState().mutex);
-                observer =
-                    event == RendererEvent::started ? programState().startObserver : programState().documentObserver;
+                switch (event) {
+                    case RendererEvent::started:
+                        observer = programState().startObserver;
+                        break;
+                    case RendererEvent::documentGiven:
+                        observer = programState().documentObserver;
+                        break;
+                    case RendererEvent::documentSent:
+                        observer = programState().sentObserver;
+                        break;
+                }
             }
             if (observer) observer(process);
         });
@@ -172,6 +182,12 @@ void setRendererRequestObserver(std::function<void(int processId)> observer) {
     (void)rendererPool();
     const std::lock_guard lock(programState().mutex);
     programState().documentObserver = std::move(observer);
+}
+
+void setRendererSentObserver(std::function<void(int processId)> observer) {
+    (void)rendererPool();
+    const std::lock_guard lock(programState().mutex);
+    programState().sentObserver = std::move(observer);
 }
 
 }  // namespace UIKit::image::renderer

@@ -28,9 +28,11 @@ std::optional<std::string> overrideRendererProgram(std::string_view name, std::o
 
 // Returns the program's pool of renderer processes.
 RendererPool& rendererPool();
-// For tests: the observers of the renderers started and of those given a request (empty: none).
+// For tests: the observers of the renderers started, of those given a request and of those a whole
+// document was sent to (empty: none).
 void setRendererStartObserver(std::function<void(int processId)> observer);
 void setRendererRequestObserver(std::function<void(int processId)> observer);
+void setRendererSentObserver(std::function<void(int processId)> observer);
 
 // Returns `value` seconds, at most a day (the longest CPU time and wait a caller may ask for).
 std::chrono::nanoseconds callerSeconds(double value);
