@@ -40,6 +40,7 @@
 
 #include "FigureReporter.h"
 #include "TestSupport/ChildrenCPU.h"
+#include "TestSupport/VectorDrawings.h"
 #include "UIKit/ImageDecoding.h"
 
 extern char** environ;
@@ -279,31 +280,6 @@ void iconsOneAfterAnother(const std::vector<std::vector<std::uint8_t>>& icons, i
                             median(inProcessWall), "ms");
 }
 
-// A page of 788 x 829 pixels: a figure in a gradient and six shapes blurred each by a filter of its
-// own, as a logo with soft shadows is drawn.
-std::string blurredDrawing() {
-    const struct {
-        int x, y, width, height;
-        const char* deviation;
-    } shapes[] = {{150, 550, 300, 100, "6.3"}, {360, 290, 80, 20, "0.65"}, {145, 564, 290, 92, "7.5"},
-                  {89, 402, 22, 56, "3.1"},    {109, 392, 22, 56, "4.7"},  {254, 306, 72, 18, "1.7"}};
-    std::string filters, drawn;
-    for (std::size_t i = 0; i < std::size(shapes); ++i) {
-        const auto& shape = shapes[i];
-        filters +=
-            "<filter id='f" + std::to_string(i) + "'><feGaussianBlur stdDeviation='" + shape.deviation + "'/></filter>";
-        const double rx = shape.width / 2.0, ry = shape.height / 2.0;
-        drawn += "<ellipse cx='" + std::to_string(shape.x + rx) + "' cy='" + std::to_string(shape.y + ry) + "' rx='" +
-                 std::to_string(rx) + "' ry='" + std::to_string(ry) + "' fill='url(#g)' filter='url(#f" +
-                 std::to_string(i) + ")' opacity='.7'/>";
-    }
-    return "<svg viewBox='0 0 788 829' xmlns='http://www.w3.org/2000/svg'>" + filters +
-           "<linearGradient id='g'><stop stop-color='#817e7e' offset='0'/><stop stop-color='#241b1b' "
-           "offset='1'/></linearGradient><path d='M217 214l2 157s-68 76-114 140-123 152-110 207 147 111 270 110 "
-           "316-30 318-101-88-186-121-230-101-124-101-124l-4-159z' fill='url(#g)' opacity='.8'/>" +
-           drawn + "</svg>";
-}
-
 // A page of 1000 x 1300 pixels traced from a picture: 3000 small shapes, each of a class of a style
 // sheet.
 std::string tracedDrawing() {
@@ -321,7 +297,7 @@ std::string tracedDrawing() {
 // time of this program and the renderer, medians over `count` rounds. A document's CPU time is its
 // own work, whatever the renderer drew before.
 void afterALargeDrawing(const std::vector<std::uint8_t>& tiny, int count) {
-    const std::string blurredText = blurredDrawing(), tracedText = tracedDrawing();
+    const std::string blurredText = TestSupport::blurredDrawing(), tracedText = tracedDrawing();
     const std::vector<std::uint8_t> blurred(blurredText.begin(), blurredText.end());
     const std::vector<std::uint8_t> traced(tracedText.begin(), tracedText.end());
     std::vector<double> afterCPU, aloneCPU;

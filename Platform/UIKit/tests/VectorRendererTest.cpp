@@ -34,6 +34,7 @@
 #include "TestSupport/HeldBytes.h"
 #include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/VectorDrawings.h"
 #include "UIKit/OutsideAnimation.h"
 #include "image/SvgDocument.h"
 #include "image/VectorRendererProtocol.h"
@@ -141,32 +142,6 @@ TEST_F(VectorRenderer, DocumentsOneAfterAnotherAreDrawnByOneRenderer) {
     EXPECT_EQ(std::set<int>(given.begin() + 3, given.end()).size(), 1U);
 }
 
-// A figure in a gradient and six shapes blurred each by a filter of its own, on a page of 788 × 829
-// pixels: its filters allocate and free bitmaps of the page's size, again and again.
-std::string blurred(const std::string& colour = "#817e7e") {
-    const struct {
-        int x, y, width, height;
-        const char* deviation;
-    } shapes[] = {{150, 550, 300, 100, "6.3"}, {360, 290, 80, 20, "0.65"}, {145, 564, 290, 92, "7.5"},
-                  {89, 402, 22, 56, "3.1"},    {109, 392, 22, 56, "4.7"},  {254, 306, 72, 18, "1.7"}};
-    std::string filters, drawn;
-    for (std::size_t i = 0; i < std::size(shapes); ++i) {
-        const auto& shape = shapes[i];
-        const std::string id = "f" + std::to_string(i);
-        filters += "<filter id='" + id + "'><feGaussianBlur stdDeviation='" + shape.deviation + "'/></filter>";
-        const double rx = shape.width / 2.0, ry = shape.height / 2.0;
-        drawn += "<ellipse cx='" + std::to_string(shape.x + rx) + "' cy='" + std::to_string(shape.y + ry) + "' rx='" +
-                 std::to_string(rx) + "' ry='" + std::to_string(ry) + "' fill='url(#g)' filter='url(#" + id +
-                 ")' opacity='.7'/>";
-    }
-    return "<svg viewBox='0 0 788 829' xmlns='http://www.w3.org/2000/svg'>" + filters +
-           "<linearGradient id='g'><stop stop-color='" + colour +
-           "' offset='0'/><stop stop-color='#241b1b' stop-opacity='.9' offset='1'/></linearGradient>"
-           "<path d='M217 214l2 157s-68 76-114 140-123 152-110 207 147 111 270 110 316-30 318-101-88-186-121-230"
-           "-101-124-101-124l-4-159z' fill='url(#g)' opacity='.8'/>" +
-           drawn + "</svg>";
-}
-
 // A drawing of `count` small shapes over 1000 × 1300 pixels, as a large logo traced from a picture is.
 std::string manyShapes(int count) {
     std::string shapes;
@@ -197,7 +172,7 @@ std::optional<long long> pageFaultsOf(int pid) {
 // its memory is not mapped afresh, page by page, because of what came before. (Counted in page
 // faults, which the machine's speed and load do not change.)
 TEST_F(VectorRenderer, ADocumentCostsItsRendererNoMoreWhateverCameBefore) {
-    const auto document = rendererInput(blurred());
+    const auto document = rendererInput(TestSupport::blurredDrawing());
     const auto faultsAfter = [&](const std::vector<std::string>& before) -> long long {
         endIdleVectorRenderers();
         for (const auto& earlier : before) EXPECT_TRUE(renderOutsideSVG(rendererInput(earlier), {}));
@@ -222,8 +197,8 @@ TEST_F(VectorRenderer, ADocumentCostsItsRendererNoMoreWhateverCameBefore) {
     } cases[] = {
         {"after a square", {squareOf("#ff0000")}},
         {"after a large square", {squareOf("#00ff00", 1500, 1500)}},
-        {"after itself", {blurred()}},
-        {"after another like it", {blurred("#ff0000")}},
+        {"after itself", {TestSupport::blurredDrawing()}},
+        {"after another like it", {TestSupport::blurredDrawing("#ff0000")}},
         {"after 2000 shapes", {manyShapes(2000)}},
         {"after 3000 shapes", {manyShapes(3000)}},
         {"after 3000 shapes and a square", {manyShapes(3000), squareOf("#0000ff", 1000, 1300)}},
@@ -783,7 +758,7 @@ TEST_F(VectorRenderer, TheRenderersThreadsFollowTheProcessorsTheProgramMayUse) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
         if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
     }
-    const auto document = rendererInput(blurred());
+    const auto document = rendererInput(TestSupport::blurredDrawing());
     unsigned before = 0;
     for (const std::size_t count : {1U, 2U, 3U, 8U}) {
         if (count > processors.size()) break;
