@@ -262,7 +262,8 @@ void setUpAllocator() {
     // and again, cost twice its CPU time after a large drawing). Blocks up to the most that
     // threshold reaches come from the heap, which keeps what is freed: a document finds the memory
     // the documents before left, and a renderer that holds more than its room at rest is replaced
-    // (the kit weighs it after each document).
+    // (the kit weighs it after each document). A renderer left idle for a while is asked to rest:
+    // it then gives the heap's free memory back, once (the vector renderer's main).
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
 }

@@ -9,6 +9,7 @@
 // from its standard input, until the kit closes its end.
 //   VurizVectorRenderer --address-space BYTES --cpu-seconds N [--fonts] [--pictures]
 #include <librsvg/rsvg.h>
+#include <malloc.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -148,6 +149,13 @@ int main(int argc, char** argv) {
                 return 0;
             case Read::broken:
                 return protocol::kExitTransfer;
+        }
+        if (request.magic == protocol::kRestMagic) {
+            // Idle for a while: what the documents left of the heap goes back to the system (kept
+            // between documents otherwise, see setUpAllocator).
+            if (request.documentBytes != 0) return protocol::kExitUsage;
+            malloc_trim(0);
+            continue;
         }
         if (!validRequest(request)) return protocol::kExitUsage;
         std::vector<std::uint8_t> document(static_cast<std::size_t>(request.documentBytes));

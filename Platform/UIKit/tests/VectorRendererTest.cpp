@@ -40,6 +40,7 @@
 #include "image/VectorRendererProtocol.h"
 #include "image/decoding/DecodeBudget.h"
 #include "image/renderer/ProcessorShare.h"
+#include "image/renderer/RendererPool.h"
 #include "image/renderer/RendererProcess.h"
 #include "support/RendererObservers.h"
 
@@ -614,6 +615,39 @@ TEST_F(VectorRenderer, AKeptRendererEndsOnceIdle) {
     EXPECT_FALSE(waitedFor(renderers.started()[0]));
     scheduler->advance(std::chrono::seconds(1));
     EXPECT_TRUE(waitedFor(renderers.started()[0]));
+    EXPECT_EQ(renderers.started().size(), 1U);
+    setVectorRendererSchedulerForTesting(nullptr);
+}
+
+// The memory a process holds resident, in bytes; none when it cannot be read.
+std::optional<long long> residentBytesOf(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/statm");
+    long long size = 0, resident = 0;
+    if (!(file >> size >> resident)) return std::nullopt;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A kept renderer keeps the memory its documents left for the next one while documents come, and
+// gives it back to the system once it has been idle for a moment.
+TEST_F(VectorRenderer, AKeptRendererGivesBackWhatItsDocumentsLeftOnceIdleForAMoment) {
+    const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    setVectorRendererSchedulerForTesting(scheduler);
+    const Renderers renderers;
+    // 9 MB of pixels, drawn and freed.
+    ASSERT_TRUE(renderOutsideSVG(rendererInput(squareOf("#00ff00", 1500, 1500)), {}));
+    ASSERT_EQ(renderers.started().size(), 1U);
+    const int pid = renderers.started()[0];
+    // Each residence is read once the renderer has answered a small document after the moment: it
+    // reads its requests in turn.
+    const auto residentAfter = [&](std::chrono::nanoseconds idle) {
+        scheduler->advance(idle);
+        EXPECT_TRUE(renderOutsideSVG(rendererInput(squareOf("#ff0000", 1, 1)), {}));
+        return residentBytesOf(pid);
+    };
+    const auto kept = residentAfter(renderer::kIdleRest - std::chrono::milliseconds(1));
+    const auto rested = residentAfter(renderer::kIdleRest);
+    ASSERT_TRUE(kept && rested);
+    EXPECT_LT(*rested, *kept - 8 * 1024 * 1024);
     EXPECT_EQ(renderers.started().size(), 1U);
     setVectorRendererSchedulerForTesting(nullptr);
 }

@@ -93,7 +93,8 @@ std::optional<RenderedVector> renderOutsideSVG(std::span<const std::uint8_t> doc
                           .needs = protocol::needsOf(document),
                           .allowance = renderer::processAllowance(limits.maximumVectorRendererBytes,
                                                                   renderer::InheritedLimits::ofThisProcess()),
-                          .budget = renderer::callerSeconds(limits.maximumVectorCPUSeconds)};
+                          .budget = renderer::callerSeconds(limits.maximumVectorCPUSeconds),
+                          .rest = protocol::restRequest()};
     const protocol::Request request = requestFor(document, rendering, limits);
     for (;;) {
         RendererPool::Refusal refusal = RendererPool::Refusal::unavailable;

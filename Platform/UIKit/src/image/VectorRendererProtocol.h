@@ -2,8 +2,10 @@
 // starts the program with what the documents it will be given may need of the system (its
 // arguments); once the program has set that up and taken its rights away it says it is ready. Then,
 // one document after another, the kit writes a request and the document's bytes to the socket that
-// is the program's standard input and output, and reads a reply and the pixels drawn. The program
-// ends when the kit closes its end between two documents. Numbers are in the machine's own order
+// is the program's standard input and output, and reads a reply and the pixels drawn. Between two
+// documents the kit may write a rest request alone (no document follows): the program gives the
+// memory its documents left back to the system, and answers nothing. The program ends when the kit
+// closes its end between two documents. Numbers are in the machine's own order
 // and layout: both ends are built together.
 #pragma once
 
@@ -22,6 +24,7 @@ inline constexpr std::string_view kProgramName = "VurizVectorRenderer";
 inline constexpr std::uint32_t kReadyMagic = 0x5256'5a52;    // "RZVR"
 inline constexpr std::uint32_t kRequestMagic = 0x5256'5a56;  // "VZVR"
 inline constexpr std::uint32_t kReplyMagic = 0x5256'5a76;
+inline constexpr std::uint32_t kRestMagic = 0x5256'5a54;  // "TZVR"
 
 // The program's arguments:
 //   VurizVectorRenderer --address-space BYTES --cpu-seconds N [--fonts] [--pictures]
@@ -105,5 +108,11 @@ struct Reply {
 
 static_assert(std::is_trivially_copyable_v<Ready> && std::is_trivially_copyable_v<Request> &&
               std::is_trivially_copyable_v<Reply>);
+
+// Returns the bytes of a rest request.
+inline std::span<const std::uint8_t> restRequest() {
+    static constexpr Request rest{.magic = kRestMagic};
+    return {reinterpret_cast<const std::uint8_t*>(&rest), sizeof rest};
+}
 
 }  // namespace UIKit::image::renderer

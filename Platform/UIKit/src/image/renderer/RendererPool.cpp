@@ -162,7 +162,7 @@ std::optional<RendererPool::Taken> RendererPool::take(const Ask& ask, const Wait
     }
     ending.clear();
     replaced.reset();
-    auto process = RendererProcess::start(ask.program, needs, ask.allowance, threads);
+    auto process = RendererProcess::start(ask.program, needs, ask.allowance, threads, ask.rest);
     if (process) tell(RendererEvent::started, process->id());
     if (!process || !process->waitUntilReady(limits, watch)) {
         process.reset();
@@ -193,9 +193,10 @@ void RendererPool::giveBack(std::unique_ptr<RendererProcess> process) {
         if (!closed_ && !grown && atWork != atWork_.end() && atWork->second > 0) {
             --atWork->second;
             idle_.push_back({std::move(process), scheduler_ ? scheduler_->now() : Dispatch::MonotonicClock::now()});
-            // One given back after each of many requests (an animation's frames) leaves the end
-            // planned for an earlier renderer where it is: when it comes, it plans the next.
-            if (!idleEnd_) scheduleIdleEnd();
+            // One given back after each of many requests (an animation's frames) leaves the step
+            // planned for an earlier renderer where it is, unless it is to rest sooner: when the step
+            // comes, it plans the next.
+            if (!idleEnd_ || idle_.back().next() < idleEndAt_) scheduleIdleEnd();
             changed_.notify_all();
             return;
         }
@@ -245,6 +246,21 @@ void RendererPool::endExpired() {
                                                    [&](const Idle& idle) { return now - idle.since >= kIdleEnd; });
         ending.assign(std::make_move_iterator(idle_.begin()), std::make_move_iterator(expired));
         idle_.erase(idle_.begin(), expired);
+        // Those idle for a moment give back what their documents left, once; one that cannot be
+        // asked is ended.
+        for (auto it = idle_.begin(); it != idle_.end();) {
+            if (it->rested || !it->process->rests() || now - it->since < kIdleRest) {
+                ++it;
+                continue;
+            }
+            it->rested = true;
+            if (it->process->rest()) {
+                ++it;
+                continue;
+            }
+            ending.push_back(std::move(*it));
+            it = idle_.erase(it);
+        }
         scheduleIdleEnd();
         changed_.notify_all();
     }
@@ -255,9 +271,10 @@ void RendererPool::scheduleIdleEnd() {
     idleEnd_.reset();
     if (idle_.empty()) return;
     if (!scheduler_) scheduler_ = Dispatch::Scheduler::system();
-    const auto oldest =
-        std::min_element(idle_.begin(), idle_.end(), [](const Idle& a, const Idle& b) { return a.since < b.since; });
-    idleEnd_ = scheduler_->schedule(oldest->since + kIdleEnd, [this] { endExpired(); });
+    const auto soonest =
+        std::min_element(idle_.begin(), idle_.end(), [](const Idle& a, const Idle& b) { return a.next() < b.next(); });
+    idleEndAt_ = soonest->next();
+    idleEnd_ = scheduler_->schedule(idleEndAt_, [this] { endExpired(); });
 }
 
 void RendererPool::forgetIfForked() {

@@ -1,6 +1,7 @@
 // The vector renderer processes of a program (RendererProcess.h): started when a document needs one,
 // given the next document once they have answered, so that documents coming in numbers pay for one
-// start, and ended once idle for `kIdleEnd`, at the end of the program's background work, or when
+// start, asked to rest once idle for `kIdleRest` (to give the memory its documents left back to the
+// system), and ended once idle for `kIdleEnd`, at the end of the program's background work, or when
 // asked. At most `kMostRenderers` of each renderer program run at once, each drawing one document at
 // a time: documents of one kind (an animation's frames) never wait behind those of another (SVG
 // documents drawn in the background). A document that finds none free waits for one within its
@@ -20,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,10 @@ namespace UIKit::image::renderer {
 // holds at most its allowance's hard limit of address space: two programs (SVG documents and
 // animations) at their default limits, 256 MiB and 128 MiB of growth each, may hold 3 GiB at most.
 inline constexpr std::size_t kMostRenderers = 4;
-// How long a renderer is kept without a document.
+// How long a renderer is kept without a document, and how long it is idle before it is asked to rest
+// (once, not after each document: documents in numbers find the memory those before left).
 inline constexpr std::chrono::seconds kIdleEnd{10};
+inline constexpr std::chrono::seconds kIdleRest{1};
 
 // What happens to a renderer, told to an observer (tests).
 enum class RendererEvent {
@@ -63,6 +67,9 @@ public:
         // Among the idle renderers that can draw the document, one this holds for is taken first
         // (one that keeps loaded what the document needs). Called with the pool's lock held.
         std::function<bool(const RendererProcess&)> prefer;
+        // What asks the renderer, idle, to give the memory its documents left back to the system
+        // (none: it is not asked).
+        std::span<const std::uint8_t> rest;
     };
     // A renderer taken for one document, and the CPU time it can give it.
     struct Taken {
@@ -104,13 +111,16 @@ private:
     struct Idle {
         std::unique_ptr<RendererProcess> process;
         Dispatch::Instant since;
+        bool rested = false;
+        // When it is next to be asked to rest, or ended.
+        Dispatch::Instant next() const { return since + (process->rests() && !rested ? kIdleRest : kIdleEnd); }
     };
     // Forgets the renderers of the process this one was forked from (called with the lock held).
     void forgetIfForked();
-    // Arranges for the idle renderers to be ended once they have been idle for `kIdleEnd` (called
-    // with the lock held).
+    // Arranges for the idle renderers to be asked to rest once they have been idle for `kIdleRest`,
+    // and ended once idle for `kIdleEnd` (called with the lock held).
     void scheduleIdleEnd();
-    // Ends the renderers idle for `kIdleEnd` or longer.
+    // Asks the renderers idle for `kIdleRest` to rest, and ends those idle for `kIdleEnd` or longer.
     void endExpired();
     // Returns the renderers of `program` at work, starting or idle (called with the lock held).
     std::size_t running(const std::string& program) const;
@@ -129,6 +139,7 @@ private:
     RendererWatch watch_;
     std::shared_ptr<Dispatch::Scheduler> scheduler_;
     std::shared_ptr<Dispatch::ScheduledAction> idleEnd_;
+    Dispatch::Instant idleEndAt_{};  // when `idleEnd_` comes
     std::function<void(RendererEvent, pid_t)> observer_;
 };
 

@@ -289,7 +289,8 @@ RendererWatch RendererWatch::system() {
 }
 
 std::unique_ptr<RendererProcess> RendererProcess::start(const std::string& path, const Needs& needs,
-                                                        const ProcessAllowance& allowance, unsigned threads) {
+                                                        const ProcessAllowance& allowance, unsigned threads,
+                                                        std::span<const std::uint8_t> rest) {
     std::vector<std::string> arguments{std::string(kProgramName), std::string(kAddressSpaceArgument),
                                        std::to_string(allowance.mostAddressSpaceBytes),
                                        std::string(kCpuSecondsArgument), std::to_string(allowance.lifetimeCpuSeconds)};
@@ -330,11 +331,12 @@ std::unique_ptr<RendererProcess> RendererProcess::start(const std::string& path,
         close(ends[0]);
         return nullptr;
     }
-    return std::unique_ptr<RendererProcess>(new RendererProcess(path, pid, ends[0], needs, allowance, threads));
+    return std::unique_ptr<RendererProcess>(new RendererProcess(path, pid, ends[0], needs, allowance, threads, rest));
 }
 
 RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, const Needs& needs,
-                                 const ProcessAllowance& allowance, unsigned threads)
+                                 const ProcessAllowance& allowance, unsigned threads,
+                                 std::span<const std::uint8_t> rest)
     : program_(std::move(program)),
       serial_(nextSerial()),
       pid_(pid),
@@ -343,7 +345,8 @@ RendererProcess::RendererProcess(std::string program, pid_t pid, int socket, con
       statm_(open(("/proc/" + std::to_string(pid) + "/statm").c_str(), O_RDONLY | O_CLOEXEC)),
       needs_(needs),
       allowance_(allowance),
-      threads_(threads) {}
+      threads_(threads),
+      restRequest_(rest.begin(), rest.end()) {}
 
 RendererProcess::~RendererProcess() {
     if (pid_ > 0 && !waitedFor_) {
@@ -466,6 +469,13 @@ Exchanged RendererProcess::whyItEnded(const WaitLimits& limits, const RendererWa
 }
 
 void watchRenderersWithoutProcessDescriptorsForTesting(bool without) { withoutProcessDescriptors = without; }
+
+bool RendererProcess::rest() {
+    if (restRequest_.empty()) return true;
+    // Its socket holds nothing of ours while it is idle: the few bytes go at once, or not at all.
+    const ssize_t put = ::send(socket_, restRequest_.data(), restRequest_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return put == static_cast<ssize_t>(restRequest_.size());
+}
 
 bool RendererProcess::endedWhileIdle() const {
     pollfd watched{socket_, POLLIN, 0};

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "UIKit/ImageDecoding.h"
 #include "image/VectorRenderer.h"
@@ -73,9 +74,10 @@ std::optional<std::size_t> receiveSome(int socket, void* into, std::size_t wante
 class RendererProcess {
 public:
     // Starts the program at `path` set up for `needs`, with `allowance`, its threads' pool at
-    // `threads`; none when it cannot be started.
+    // `threads`, asked to rest by `rest` (none: not asked); none when it cannot be started.
     static std::unique_ptr<RendererProcess> start(const std::string& path, const Needs& needs,
-                                                  const ProcessAllowance& allowance, unsigned threads);
+                                                  const ProcessAllowance& allowance, unsigned threads,
+                                                  std::span<const std::uint8_t> rest = {});
     RendererProcess(const RendererProcess&) = delete;
     RendererProcess& operator=(const RendererProcess&) = delete;
     // Ends the process and waits for it (ending one that has exited does nothing: it is ours to wait
@@ -102,6 +104,11 @@ public:
     // Returns whether it ended, or said something unasked, since its last answer: it is not to be
     // given a document.
     bool endedWhileIdle() const;
+    // Whether it is asked to rest once idle for a while.
+    bool rests() const { return !restRequest_.empty(); }
+    // Asks it, idle, to give the memory its documents left back to the system (it answers nothing);
+    // false when the request could not be written whole: it is not to be given a document.
+    bool rest();
     // Returns its CPU time so far, as `watch` reads it; none when it cannot be read.
     std::optional<CpuTime> cpuTime(const RendererWatch& watch) const {
         if (waitedFor_) return std::nullopt;
@@ -138,7 +145,7 @@ public:
 
 private:
     RendererProcess(std::string program, pid_t pid, int socket, const Needs& needs, const ProcessAllowance& allowance,
-                    unsigned threads);
+                    unsigned threads, std::span<const std::uint8_t> rest);
     // Waits for the process, which closed its end of the socket, to end, and returns what its end
     // tells of the document drawn within `budget`.
     Exchanged whyItEnded(const WaitLimits& limits, const RendererWatch& watch, const CpuBudget& budget);
@@ -152,6 +159,7 @@ private:
     Needs needs_;
     ProcessAllowance allowance_;
     unsigned threads_;
+    std::vector<std::uint8_t> restRequest_;
     bool waitedFor_ = false;  // its id may name another process now
     int documents_ = 0;
     std::optional<std::int64_t> readySpace_;
