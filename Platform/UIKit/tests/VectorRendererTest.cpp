@@ -305,9 +305,8 @@ void whileItDraws(int pid, int signal = 0) {
 // A renderer that ends while it draws a document failed on the document when it crashed (a bad
 // access, an abort, a system call its filter refuses) or passed the kernel's CPU limit, which lies
 // past the document's budget (librsvg's own panic is an abort, below); it is replaced, and the next
-// document is drawn. One ended by another
-// signal (a user's kill, the kernel's out-of-memory killer) did not fail on it: asking again may
-// draw it.
+// document is drawn. One ended by another signal (a user's kill, the kernel's out-of-memory killer)
+// did not fail on it: asking again may draw it.
 TEST_F(VectorRenderer, ARendererEndedWhileItDrawsFailedOnTheDocumentOnlyWhenItCrashed) {
     const struct {
         int signal;
