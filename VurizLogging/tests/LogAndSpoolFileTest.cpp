@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/HeldSystemCalls.h"
 #include "TestSupport/MachineFeatures.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -215,6 +216,8 @@ TEST(LogAndSpoolFile, RootSetsAsideAFileNotTheOwnersOwnAndWritesTheOwners) {
     if (const auto missing = TestSupport::missingRootOver({kOwner, kOtherUser}, {kOwnersGroup, kOthersGroup})) {
         GTEST_SKIP() << *missing;
     }
+    TestSupport::AccountTable accounts;  // the user's folders may be made under umask 002
+    accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
     const struct {
         const char* name;
         uid_t user;
