@@ -62,6 +62,14 @@ ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const
     return run;
 }
 
+std::optional<std::vector<std::string>> withChildEndsIgnored() {
+    std::vector<std::string> ignoring = {"/usr/bin/env", "--ignore-signal=CHLD"};
+    std::vector<std::string> probe = ignoring;
+    probe.push_back("/bin/true");
+    if (runChildProcess(probe, {}, {.error = "/dev/null"}).exitStatus != 0) return std::nullopt;
+    return ignoring;
+}
+
 pid_t startThisProgramsTest(const std::string& test, const std::vector<std::string>& variables) {
     // A shard of this run might leave the test out.
     auto entries = currentEnvironmentWithout({"GTEST_TOTAL_SHARDS=", "GTEST_SHARD_INDEX="});

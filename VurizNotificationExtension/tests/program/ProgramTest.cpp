@@ -454,12 +454,8 @@ TEST(NotificationExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) 
 // sees how the programs it starts end: here the account look-up that tells that a root its group can
 // write is the user's own. Where the end of the look-up could not be seen, the root would be refused.
 TEST(NotificationExtensionProgram, AProgramStartedWithChildEndsIgnoredStillSeesThem) {
-    const std::vector<std::string> ignoring = {"/usr/bin/env", "--ignore-signal=CHLD"};
-    std::vector<std::string> probe = ignoring;
-    probe.push_back("/bin/true");
-    if (TestSupport::runChildProcess(probe, {}, {.error = "/dev/null"}).exitStatus != 0) {
-        GTEST_SKIP() << "this system's env cannot start a program with a signal ignored";
-    }
+    const auto ignoring = TestSupport::withChildEndsIgnored();
+    if (!ignoring) GTEST_SKIP() << "this system's env cannot start a program with a signal ignored";
     const TestSupport::TemporaryFolder root;
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
     Services services;
@@ -468,7 +464,7 @@ TEST(NotificationExtensionProgram, AProgramStartedWithChildEndsIgnoredStillSeesT
         environment.push_back(std::move(entry));
     }
     const auto run = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, environment, root, {},
-                                std::nullopt, ignoring);
+                                std::nullopt, *ignoring);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err.find("not the user's own"), std::string::npos) << run.err;
 }

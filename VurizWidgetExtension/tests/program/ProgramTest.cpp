@@ -447,12 +447,8 @@ TEST(WidgetExtensionProgram, RootOnAFreshAccountLeavesItsHomeTheAccounts) {
 // write is the user's own. Where the end of the look-up could not be seen, the root would be refused.
 TEST(WidgetExtensionProgram, AProgramStartedWithChildEndsIgnoredStillSeesThem) {
     const TestSupport::TemporaryFolder scratch;
-    const std::vector<std::string> ignoring = {"/usr/bin/env", "--ignore-signal=CHLD"};
-    std::vector<std::string> probe = ignoring;
-    probe.push_back("/bin/true");
-    if (TestSupport::runChildProcess(probe, {}, {.error = "/dev/null"}).exitStatus != 0) {
-        GTEST_SKIP() << "this system's env cannot start a program with a signal ignored";
-    }
+    const auto ignoring = TestSupport::withChildEndsIgnored();
+    if (!ignoring) GTEST_SKIP() << "this system's env cannot start a program with a signal ignored";
     const TestSupport::TemporaryFolder root;
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
     auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT=", "LD_PRELOAD="});
@@ -460,7 +456,7 @@ TEST(WidgetExtensionProgram, AProgramStartedWithChildEndsIgnoredStillSeesThem) {
     for (auto& entry : TestSupport::privateGroupNameService("learner", ::geteuid(), ::getegid(), root.pathString())) {
         environment.push_back(std::move(entry));
     }
-    std::vector<std::string> words = ignoring;
+    std::vector<std::string> words = *ignoring;
     words.insert(words.end(), {VURIZ_WIDGET_EXTENSION_PROGRAM, "widgets"});
     const auto run = TestSupport::runChildProcess(
         words, environment, {.output = scratch.pathString() + "/answer.json", .error = scratch.pathString() + "/err"});

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,11 @@ std::vector<std::string> currentEnvironmentWithout(std::initializer_list<std::st
 // waits for the child to end.
 ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                                 const ChildProcessFiles& files);
+
+// Returns the words that run the rest of a command with SIGCHLD ignored, as a program inherits it
+// from the one that started it (env --ignore-signal=CHLD), or none where this system's env cannot
+// start a program so: a test skips then.
+std::optional<std::vector<std::string>> withChildEndsIgnored();
 
 // Starts this test program again, in a child process that runs its test `test` alone (disabled, as
 // a test's child side is, so that only its parent runs it), with this process's environment and
